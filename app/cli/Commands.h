@@ -1,0 +1,18 @@
+#pragma once
+// Subcommands of vantrosk-cli. Each registers its options on the app and runs when chosen.
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vantrosk::cli {
+
+// The program folder: --base when given, else the shipped program folder.
+std::filesystem::path ResolveBase(const std::string& base);
+
+// Registers "areas"; sets `run` to the action to perform when it is chosen.
+void AddAreasCommand(CLI::App& app, std::function<int()>& run);
+
+}  // namespace vantrosk::cli

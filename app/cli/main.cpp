@@ -1,0 +1,20 @@
+// vantrosk-cli: headless runs of the air-pollution health impact model.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+
+#include "cli/Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Vantrosk: health and cost impact of outdoor air pollution (command line)"};
+  app.set_version_flag("--version", std::string("vantrosk-cli ") + VANTROSK_VERSION);
+  app.require_subcommand(1);
+
+  std::function<int()> run;
+  vantrosk::cli::AddAreasCommand(app, run);
+
+  CLI11_PARSE(app, argc, argv);
+  return run ? run() : 0;
+}
