@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/GridFuncs.h"
 #include "platform/Convert.h"
 
 namespace vantrosk::DataLines {
@@ -71,22 +72,10 @@ bool Bool(const TStringList& lines, int index, std::string_view what) {
 std::string SecondField(const TStringList& lines, int index, std::string_view what) {
   const std::string& line = Line(lines, index, what);
   // A tab that is the line's last character is not a separator.
-  size_t first = line.find('\t');
-  if (first == std::string::npos || first + 1 >= line.size())
-    throw ELineError(index, "expected " + std::string(what) + " after a label and a tab, found '" + line + "'");
-  size_t second = line.find('\t', first + 1);
-  std::string field = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  auto trim = [](std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n\f\v");
-    size_t e = s.find_last_not_of(" \t\r\n\f\v");
-    s = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  };
-  trim(field);
-  if (!field.empty() && field.front() == '"') {
-    field = field.size() >= 2 ? field.substr(1, field.size() - 2) : std::string();
-    trim(field);
-  }
-  return field;
+  const size_t tab = line.find('\t');
+  if (tab == std::string::npos || tab + 1 >= line.size())
+    throw ELineError(index, "expected a label, a tab and " + std::string(what) + ", found '" + line + "'");
+  return TGridFuncs::getdelimited(line, 1);
 }
 
 }  // namespace vantrosk::DataLines
