@@ -1,0 +1,146 @@
+#include "engine/OutputFolders.h"
+
+#include <ctime>
+#include <vector>
+
+#include "model/Persons.h"
+#include "platform/Dialog.h"
+#include "platform/FileUtil.h"
+#include "platform/StringList.h"
+#include "platform/ValueListEditor.h"
+
+namespace vantrosk {
+
+namespace fs = std::filesystem;
+
+std::string TimeStamp(std::chrono::system_clock::time_point when) {
+  std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  return std::string(kDayNames[static_cast<size_t>(utc.tm_wday)]) + "_" +
+         std::string(kMonthNames[static_cast<size_t>(utc.tm_mon)]) + "_" + std::to_string(utc.tm_mday) + "_" +
+         std::to_string(utc.tm_year + 1900) + "_" + std::to_string(utc.tm_hour) + "_" + std::to_string(utc.tm_min) +
+         "_" + std::to_string(utc.tm_sec);
+}
+
+std::string TimeStamp() { return TimeStamp(std::chrono::system_clock::now()); }
+
+fs::path OutputFolder(const fs::path& base) { return base / "Output"; }
+
+fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::string& runId) {
+  const fs::path areaFolder = OutputFolder(base) / area;
+  std::error_code ec;
+  fs::create_directories(areaFolder, ec);
+  const std::string name = runId;
+  // create_directory claims a name atomically, so two runs can never share one folder.
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = n == 1 ? name : name + "_" + std::to_string(n);
+    ec.clear();
+    if (fs::create_directory(areaFolder / candidate, ec)) {
+      runId = candidate;
+      return areaFolder / candidate;
+    }
+    if (ec) break;
+  }
+  throw EFileError("Cannot create the run folder " + (areaFolder / name).string() +
+                   (ec ? ": " + ec.message() : std::string()));
+}
+
+namespace {
+
+// The file name of a stored path, which may come from another system with "\" separators.
+std::string BareFileName(const std::string& stored) {
+  size_t slash = stored.find_last_of("/\\");
+  return slash == std::string::npos ? stored : stored.substr(slash + 1);
+}
+
+int FindLineIgnoringCase(const TStringList& lines, const std::string& key) {
+  for (int i = 0; i < lines.Count(); ++i)
+    if (SameText(lines[i], key)) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool SetDynamicStatic(const fs::path& rfaPath) {
+  std::error_code ec;
+  if (!fs::is_regular_file(rfaPath, ec)) return false;
+  const fs::path dir = rfaPath.parent_path();
+  TStringList lines;
+  try {
+    lines.LoadFromFile(rfaPath);
+  } catch (const EFileError&) {
+    return false;
+  }
+  bool found = true;
+  bool changed = false;
+  for (const char* key : {"dynamic filename", "static filename"}) {
+    int at = FindLineIgnoringCase(lines, key);
+    if (at < 0 || at + 1 >= lines.Count()) {
+      found = false;
+      continue;
+    }
+    std::string name = BareFileName(lines[at + 1]);
+    fs::path candidate = dir / name;
+    if (name.empty() || !fs::is_regular_file(candidate, ec)) {
+      found = false;
+      continue;
+    }
+    if (lines[at + 1] != candidate.string()) {
+      lines[at + 1] = candidate.string();
+      changed = true;
+    }
+  }
+  if (found && changed) {
+    try {
+      WriteFileAtomically(rfaPath, lines.Text());
+    } catch (const EFileError&) {
+      return false;
+    }
+  }
+  return found;
+}
+
+void ClearOutput(const fs::path& base, TDialog& dialog) {
+  const fs::path output = OutputFolder(base);
+  TModalResult answer =
+      dialog.MessageDlg("This action will delete all subdirectories and files from " + output.string() + "/" +
+                            "\n\nDo you want to proceed?",
+                        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort});
+  if (answer != TModalResult::mrOK) return;
+  int folders = 0;
+  int files = 0;
+  std::error_code ec;
+  auto subfolders = [&ec](const fs::path& folder) {
+    std::vector<fs::path> list;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (std::error_code typeEc; it->is_directory(typeEc) && !it->is_symlink(typeEc)) list.push_back(it->path());
+    return list;
+  };
+  std::vector<fs::path> areas = subfolders(output);
+  if (ec) {
+    dialog.MessageDlg("Incorrect path or search mask", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return;
+  }
+  for (const auto& area : areas) {
+    for (const auto& run : subfolders(area)) {
+      std::error_code runEc;
+      std::vector<fs::path> runFiles;
+      for (fs::directory_iterator it(run, runEc), end; !runEc && it != end; it.increment(runEc))
+        if (std::error_code typeEc; !it->is_directory(typeEc)) runFiles.push_back(it->path());
+      for (const auto& file : runFiles) {
+        std::error_code fileEc;
+        if (fs::remove(file, fileEc)) ++files;
+      }
+      std::error_code dirEc;
+      if (fs::remove(run, dirEc)) ++folders;
+    }
+    std::error_code dirEc;
+    if (fs::remove(area, dirEc)) ++folders;
+  }
+  dialog.MessageDlg(std::to_string(folders) + (folders == 1 ? " directory" : " directories") + " and " +
+                        std::to_string(files) + (files == 1 ? " file" : " files") + " deleted",
+                    TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+}
+
+}  // namespace vantrosk

@@ -1,0 +1,36 @@
+#pragma once
+// Run names, run folders under base/Output/<area>/, the repair of risk-factor definition file
+// names, and the deletion of old run folders.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace vantrosk {
+
+class TDialog;
+
+// Day name, month, day, year, hour, minute and second in UTC joined by "_", numbers without
+// leading zeros: "Thursday_Dec_10_2026_4_58_3".
+std::string TimeStamp(std::chrono::system_clock::time_point when);
+std::string TimeStamp();
+
+// base/Output.
+std::filesystem::path OutputFolder(const std::filesystem::path& base);
+
+// Creates base/Output/<area>/<runId> with its parents and returns it. When a folder of that name
+// exists already (two runs within one second), the run gets its own by adding "_2", "_3", ...
+// to runId, which is updated. Throws EFileError when no folder can be created.
+std::filesystem::path CreateRunFolder(const std::filesystem::path& base, const std::string& area, std::string& runId);
+
+// Points the "dynamic filename" and "static filename" entries of a risk-factor definition at
+// files of the same names beside the definition. Returns false when the definition, an entry or
+// one of the two files is missing; the definition is rewritten only when both were found and
+// something changed.
+bool SetDynamicStatic(const std::filesystem::path& rfaPath);
+
+// After a confirmation, deletes the files of every run folder base/Output/<area>/<run> and the
+// folders that become empty, then reports how many folders and files went.
+void ClearOutput(const std::filesystem::path& base, TDialog& dialog);
+
+}  // namespace vantrosk

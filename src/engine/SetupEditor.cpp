@@ -1,0 +1,187 @@
+#include "engine/SetupEditor.h"
+
+#include "engine/HelpTexts.h"
+#include "engine/SetupRows.h"
+#include "platform/Convert.h"
+#include "platform/Dialog.h"
+#include "platform/FileUtil.h"
+
+namespace vantrosk {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const char* blanks = " \t";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void AddUnlessPresent(TStringList& list, const std::string& item) {
+  if (list.IndexOf(item) < 0) list.Add(item);
+}
+
+}  // namespace
+
+std::string singlePersonRiskStr(TRiskFactorType riskFactor) {
+  return "single person risk[" + RiskFactorId(riskFactor) + "]";
+}
+
+std::string interventionStr(TRiskFactorType riskFactor) { return "intervention[" + RiskFactorId(riskFactor) + "]"; }
+
+TSetupEditor::TSetupEditor(std::filesystem::path baseFolder, TRiskFactorType riskFactor, TDialog& dialog,
+                           TStringList& inputFiles)
+    : baseFolder_(std::move(baseFolder)), riskFactor_(riskFactor), dialog_(dialog), inputFiles_(inputFiles) {
+  activeRiskFactors[static_cast<size_t>(riskFactor)] = true;
+}
+
+std::filesystem::path TSetupEditor::SetupFilePath() const {
+  return baseFolder_ / (riskFactor_ == rf_pm25 ? "setupFile_pm25.nhf" : "setupFile_no2.nhf");
+}
+
+bool TSetupEditor::LoadSetupFile(const std::filesystem::path& file) {
+  AddUnlessPresent(inputFiles_, file.string());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    dialog_.MessageDlg("Setup file not found: " + file.string(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  TValueListEditor loaded;
+  try {
+    loaded.LoadFromFile(file);
+  } catch (const EFileError& e) {
+    dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  ValueListEditor1 = std::move(loaded);
+  return true;
+}
+
+void TSetupEditor::SetProps(const std::string& key, TEditStyle style, bool readOnly) {
+  setItemProps(ValueListEditor1, key, style, readOnly);
+}
+
+void TSetupEditor::SetPickList(const std::string& key, std::vector<std::string> list) {
+  int row = setItemProps(ValueListEditor1, key, TEditStyle::esPickList, true);
+  if (row >= 0) ValueListEditor1.ItemProps(row).PickList = std::move(list);
+}
+
+int TSetupEditor::setItemProps(TValueListEditor& editor, const std::string& key, TEditStyle style, bool readOnly) {
+  int row = editor.FindRow(key);
+  if (row < 0) return -1;
+  editor.ItemProps(row).EditStyle = style;
+  editor.ItemProps(row).ReadOnly = readOnly;
+  return row;
+}
+
+void TSetupEditor::setEdit(TRiskFactorType /*riskFactor*/) {
+  SetPickList(kKeyStartYear, StartYearPickList());
+  SetPickList(kKeyStopYear, StopYearPickList());
+  SetPickList(kKeyCohortGender, CohortGenderPickList());
+  bool cohortDone = false;
+  for (int i = 0; i < kRiskFactorCount; ++i) {
+    if (!activeRiskFactors[static_cast<size_t>(i)] || (i != rf_no2 && i != rf_pm25)) continue;
+    if (!cohortDone) SetPickList(kKeyCohort, CohortPickList());
+    cohortDone = true;
+    if (i == rf_no2) {
+      SetPickList(kKeyNo2Intervention, InterventionPickList());
+      SetPickList(kKeyRrReduction, ReductionPickList());
+    } else {
+      SetPickList(kKeyPm25Intervention, InterventionPickList());
+    }
+  }
+  setHelp(riskFactor_);
+  SetProps(kKeyRiskFactor, TEditStyle::esSimple, true);
+  SetPickList(kKeyDiscounting, DiscountingPickList());
+  // The areas of the list are the values a user can choose; the launcher's choice is shown.
+  auto areas = Areas();
+  if (!areas.empty()) SetPickList(kKeyArea, std::move(areas));
+  int areaRow = ValueListEditor1.FindRow(kKeyArea);
+  if (areaRow >= 0) ValueListEditor1.SetValue(areaRow, LauncherAreaOrFirst());
+}
+
+void TSetupEditor::setHelp(TRiskFactorType riskFactor) {
+  auto file = CommentFilePath(baseFolder_, riskFactor);
+  if (FillComments(file, ValueListEditor1.RowCount(), CommentGrid)) AddUnlessPresent(inputFiles_, file.string());
+}
+
+int TSetupEditor::IndexInPickList(const std::string& key, const std::string& value) const {
+  int row = ValueListEditor1.FindRow(key);
+  if (row < 0) return -1;
+  const auto& list = ValueListEditor1.ItemProps(row).PickList;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (SameText(list[i], value)) return static_cast<int>(i);
+  return -1;
+}
+
+void TSetupEditor::ResetToDefault() {
+  if (LoadSetupFile(SetupFilePath())) setEdit(riskFactor_);
+}
+
+bool TSetupEditor::ValueListEditor1Validate(int row) {
+  if (row < 0 || row >= ValueListEditor1.RowCount()) return true;
+  if (!SameText(ValueListEditor1.Key(row), kKeyRrReduction)) return true;
+  double value = 0;
+  if (TryStrToFloat(ValueListEditor1.Value(row), value)) return true;
+  dialog_.MessageDlg("The value you entered cannot be converted to a valid percentage.", TMsgDlgType::mtError,
+                     {TMsgDlgBtn::mbOK});
+  ValueListEditor1.SetValue(row, "0");
+  return false;
+}
+
+bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value, std::string& error) {
+  int row = ValueListEditor1.FindRow(key);
+  if (row < 0 || ValueListEditor1.Key(row) == kSeparatorKey) {
+    error = "The setup has no row \"" + key + "\"";
+    return false;
+  }
+  const TItemProp& props = ValueListEditor1.ItemProps(row);
+  std::string chosen = value;
+  if (props.EditStyle == TEditStyle::esPickList && !props.PickList.empty()) {
+    const std::string* match = nullptr;
+    for (const auto& entry : props.PickList)
+      if (SameText(entry, value)) match = &entry;
+    if (!match)
+      for (const auto& entry : props.PickList)
+        if (SameText(Trim(entry), Trim(value))) match = &entry;
+    if (!match) {
+      const auto& list = props.PickList;
+      std::string offered;
+      if (list.size() <= 12) {
+        for (const auto& entry : list) offered += (offered.empty() ? "\"" : ", \"") + entry + "\"";
+      } else {
+        offered = "\"" + list.front() + "\" to \"" + list.back() + "\" (" + std::to_string(list.size()) + " values)";
+      }
+      error = "\"" + value + "\" is not an allowed value of \"" + ValueListEditor1.Key(row) + "\"; choose one of " +
+              offered;
+      return false;
+    }
+    chosen = *match;
+  } else if (props.ReadOnly) {
+    error = "The setup row \"" + ValueListEditor1.Key(row) + "\" cannot be changed";
+    return false;
+  }
+  ValueListEditor1.SetValue(row, chosen);
+  ValueListEditor1Validate(row);
+  return true;
+}
+
+std::vector<std::string> TSetupEditor::Areas() const {
+  std::vector<std::string> areas;
+  TStringList lines;
+  try {
+    lines.LoadFromFile(baseFolder_ / "Data" / "GeographicalAreas.txt");
+  } catch (const EFileError&) {
+    return areas;
+  }
+  for (const auto& line : lines)
+    if (!line.empty()) areas.push_back(line);
+  return areas;
+}
+
+std::string TSetupEditor::LauncherAreaOrFirst() const {
+  if (!launcherArea.empty()) return launcherArea;
+  auto areas = Areas();
+  return areas.empty() ? std::string() : areas.front();
+}
+
+}  // namespace vantrosk

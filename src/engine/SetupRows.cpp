@@ -1,0 +1,63 @@
+#include "engine/SetupRows.h"
+
+#include <array>
+
+namespace vantrosk {
+namespace {
+
+std::vector<std::string> NumberList(int first, int last) {
+  std::vector<std::string> list;
+  for (int i = first; i <= last; ++i) list.push_back(std::to_string(i));
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> StartYearPickList() { return NumberList(2015, 2019); }
+
+std::vector<std::string> StopYearPickList() { return NumberList(2022, 2040); }
+
+std::vector<std::string> CohortGenderPickList() { return {"Male", "Female", "Male+Female"}; }
+
+std::vector<std::string> CohortPickList() {
+  return {"[1 to 18] [all exposure groups]",
+          "[18+] [all exposure groups] ",
+          "[18 to 39] [all exposure groups]",
+          "[40 to 64] [all exposure groups]",
+          "[65+] [all exposure groups] ",
+          "[1 to 18] [Individuals exposed to high pollution levels]",
+          "[18+] [Individuals exposed to high pollution levels]",
+          "[18 to 39] [Individuals exposed to high pollution levels]",
+          "[40 to 64] [Individuals exposed to high pollution levels]",
+          "[65+] [Individuals exposed to high pollution levels]"};
+}
+
+std::vector<std::string> InterventionPickList() {
+  auto list = NumberList(0, 99);
+  list.push_back(kAttributable);
+  return list;
+}
+
+std::vector<std::string> ReductionPickList() { return NumberList(0, 99); }
+
+std::vector<std::string> DiscountingPickList() {
+  std::vector<std::string> list;
+  for (int tenths = 0; tenths <= 100; ++tenths)
+    list.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
+  return list;
+}
+
+TAgeRange AgeRangeOf(int k) {
+  static constexpr std::array<TAgeRange, 6> kRanges = {{{18, 100}, {1, 18}, {18, 100}, {18, 39}, {40, 64}, {65, 100}}};
+  return kRanges.at(static_cast<size_t>(k));
+}
+
+int AgeRangeIndexOfCohort(int cohortNumber) {
+  if (cohortNumber < 0) return 0;
+  int k = cohortNumber + 1;
+  return k > 5 ? k - 5 : k;
+}
+
+bool IsHighExposureCohort(int cohortNumber) { return cohortNumber >= 5 && cohortNumber <= 9; }
+
+}  // namespace vantrosk

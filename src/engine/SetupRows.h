@@ -1,0 +1,56 @@
+#pragma once
+// The rows of the setup editor that the run reads: their keys and the values offered for each.
+
+#include <string>
+#include <vector>
+
+namespace vantrosk {
+
+// Keys of the setup rows (matched ignoring case).
+inline constexpr const char* kKeyArea = "geographical area";
+inline constexpr const char* kKeyStartYear = "start year";
+inline constexpr const char* kKeyStopYear = "stop year";
+inline constexpr const char* kKeyCohortGender = "cohort gender";
+inline constexpr const char* kKeyCohort = "cohort";
+inline constexpr const char* kKeyNo2Intervention = "[% move to area with low NO2]";
+inline constexpr const char* kKeyRrReduction = "% reduction applied to RR";
+inline constexpr const char* kKeyPm25Intervention = "[% move to area with low PM2.5]";
+inline constexpr const char* kKeyRiskFactor = "risk factor";
+inline constexpr const char* kKeyDiscounting = "Discounting rate [% per year]";
+inline constexpr const char* kSeparatorKey = "----";
+
+// Stop-year value that runs the cohort until everyone has died (age 110).
+inline constexpr const char* kLastPersonDead = "last person dead";
+// Top entry of an intervention pick list: everyone moves to low exposure.
+inline constexpr const char* kAttributable = "100%: attributable to air pollution";
+inline constexpr const char* kNotRequired = "Not required";
+// Cohort text of the single-person mode (not a pick-list entry).
+inline constexpr const char* kSinglePerson = "single person";
+
+// "2015" .. "2019".
+std::vector<std::string> StartYearPickList();
+// "2022" .. "2040".
+std::vector<std::string> StopYearPickList();
+// "Male", "Female", "Male+Female": the position is the sex code 0, 1, 2.
+std::vector<std::string> CohortGenderPickList();
+// The ten cohorts; the position is the cohort number.
+std::vector<std::string> CohortPickList();
+// "0" .. "99", then "100%: attributable to air pollution".
+std::vector<std::string> InterventionPickList();
+// "0" .. "99".
+std::vector<std::string> ReductionPickList();
+// "0.0" .. "10.0" in steps of 0.1.
+std::vector<std::string> DiscountingPickList();
+
+// Cohort age ranges by range index k (0 is the single-person range), ages in years.
+struct TAgeRange {
+  int lo;
+  int hi;
+};
+TAgeRange AgeRangeOf(int k);
+// Range index of a cohort number: c + 1, less 5 above 5; -1 (not a cohort) gives 0.
+int AgeRangeIndexOfCohort(int cohortNumber);
+// Cohorts 5..9 keep only the people exposed to high pollution levels.
+bool IsHighExposureCohort(int cohortNumber);
+
+}  // namespace vantrosk
