@@ -1,0 +1,150 @@
+#include "results/HealthEconomics.h"
+
+#include <cmath>
+
+#include "platform/Convert.h"
+#include "platform/FloatFormat.h"
+#include "model/Utils.h"
+#include "platform/StringGrid.h"
+#include "results/GridValues.h"
+
+namespace vantrosk {
+namespace {
+
+double NumberOrZero(const std::string& text) {
+  double v = 0;
+  return TryStrToFloat(text, v) ? v : 0.0;
+}
+
+void SetMoney(TStringGrid& grid, int col, int row, double value) {
+  grid.SetCellValue(col, row, FormatF8_2(value), value);
+}
+
+std::string Verdict(double dC, double dQ) {
+  if (dC > 0 && dQ > 0) return "Intervention more costly and more effective (inconclusive)";
+  if (dC < 0 && dQ > 0) return "Intervention less costly and more effective (dominant)";
+  if (dC > 0 && dQ < 0) return "Intervention more costly and less effective (dominated)";
+  if (dC < 0 && dQ < 0) return "Intervention less costly and less effective (inconclusive)";
+  return {};
+}
+
+}  // namespace
+
+TEconomicInputs ReadEconomicInputs(const std::function<std::string(const std::string&)>& value) {
+  TEconomicInputs in;
+  in.discountRate = StrToFloat(value("Discounting rate [% per year]"));
+  in.healthRateTenths = NumberOrZero(value("Health discounting rate (%) x 10"));
+  in.interventionCost = NumberOrZero(value("Intervention cost per person per year (?)"));
+  in.baselineCost = NumberOrZero(value("Baseline cost per person per year (?)"));
+  in.sensitivityPercent = NumberOrZero(value("Sensitivity Analysis on Int Cost (%)"));
+  return in;
+}
+
+double HealthDiscountFactor(double healthRateTenths, int column) {
+  return std::pow(1.0 - healthRateTenths * 0.1 / 100.0, column - 1);
+}
+
+double SumCostGrid(const TCostMap& costPerCase, const std::vector<TDiseases>& rowDiseases,
+                   const TStringGrid& probability, double discountRate) {
+  const int rows = probability.RowCount();
+  double total = 0;
+  for (int k = 1; k < probability.ColCount(); ++k) {
+    double s = 0;
+    for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(rowDiseases.size()); ++i) {
+      auto it = costPerCase.find(rowDiseases[static_cast<size_t>(i - 1)]);
+      if (it != costPerCase.end()) s += it->second * CellNumber(probability, k, i);
+    }
+    s /= rows - 1;  // disease rows plus one
+    total += s * DiscountFactor(discountRate, k);
+  }
+  return total;
+}
+
+double SumQolGrid(const TStringGrid& qol, const TStringGrid& probability, double healthRateTenths) {
+  const int rows = probability.RowCount();
+  double total = 0;
+  for (int k = 1; k < probability.ColCount(); ++k) {
+    double s = 0;
+    for (int i = 1; i <= rows - 2; ++i) s += CellNumber(probability, k, i) * (CellNumber(qol, 1, i) - 1) + 1;
+    s /= rows - 1;
+    total += s * HealthDiscountFactor(healthRateTenths, k);
+  }
+  return total;
+}
+
+void ShowQoL(TStringGrid& grid, const std::vector<TQolWeights>& diseases) {
+  grid.SetRowCount(static_cast<int>(diseases.size()));
+  grid.SetColCount(3);
+  grid.SetCell(0, 0, "disease");
+  grid.SetCell(1, 0, "Male qol");
+  grid.SetCell(2, 0, "Female qol");
+  int row = 0;
+  for (const auto& d : diseases) {
+    if (d.disease == uns) continue;
+    ++row;
+    grid.SetCell(0, row, DiseaseName(d.disease));
+    SetMoney(grid, 1, row, d.male);
+    SetMoney(grid, 2, row, d.female);
+  }
+  Utils::adjustStringGrid(&grid);
+}
+
+TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, const TStringGrid& baselineProbability,
+                                  const TStringGrid& scenarioProbability, const TCostMap& combined,
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
+  TEconomicSummary r;
+  r.baselineCost = SumCostGrid(combined, rowDiseases, baselineProbability, in.discountRate);
+  r.scenarioCost = SumCostGrid(combined, rowDiseases, scenarioProbability, in.discountRate);
+  r.baselineQaly = SumQolGrid(qol, baselineProbability, in.healthRateTenths);
+  r.interventionQaly = SumQolGrid(qol, scenarioProbability, in.healthRateTenths);
+  r.qalyDifference = r.interventionQaly - r.baselineQaly;
+  r.costDifference = in.interventionCost - in.baselineCost - (r.baselineCost - r.scenarioCost);
+  const double dQ = r.qalyDifference;
+  if (dQ != 0) {
+    r.icer = r.costDifference / dQ;
+    if (r.interventionQaly != 0) r.averageRatio = (in.interventionCost + r.scenarioCost) / r.interventionQaly;
+    r.newHigherIcer = (in.interventionCost * (in.sensitivityPercent * 0.01 + 1) - in.baselineCost -
+                       (r.baselineCost - r.scenarioCost)) / dQ;
+  }
+  r.verdict = Verdict(r.costDifference, dQ);
+
+  summary.SetColCount(4);
+  summary.SetRowCount(20);
+  // Cells that depend on this run's outcome start empty, so no earlier run shows through.
+  for (int row : {11, 12, 13, 15})
+    for (int col : {1, 2, 3}) summary.SetCell(col, row, "");
+  summary.SetCell(0, 0, "Cost type");
+  summary.SetCell(2, 0, "Qaly type [years]");
+  summary.SetCell(0, 1, "Baseline disease cost (?/pers)");
+  SetMoney(summary, 1, 1, r.baselineCost);
+  summary.SetCell(2, 1, "Baseline Qaly [years]");
+  SetMoney(summary, 3, 1, r.baselineQaly);
+  summary.SetCell(0, 2, "Scenario disease cost (?/pers)");
+  SetMoney(summary, 1, 2, r.scenarioCost);
+  summary.SetCell(2, 2, "Intervention Qaly [years]");
+  SetMoney(summary, 3, 2, r.interventionQaly);
+  summary.SetCell(0, 3, "Scenario cost (?/pers)");
+  SetMoney(summary, 1, 3, in.interventionCost);
+  summary.SetCell(2, 3, "Qaly Difference [years]");
+  SetMoney(summary, 3, 3, dQ);
+  summary.SetCell(0, 4, "Cost difference (?/pers)");
+  SetMoney(summary, 1, 4, r.costDifference);
+  summary.SetCell(0, 6, "life expectancy [baseline]");
+  summary.SetCell(0, 7, "life expectancy [intervention]");
+  summary.SetCell(0, 8, "life expectancy [gain]");
+  summary.SetCell(0, 9, "DALYs [gain per person]");
+  summary.SetCell(0, 11, "Cost effectiveness Analyses");
+  summary.SetCell(0, 12, "ICER (?/qaly/pers)");
+  summary.SetCell(0, 13, "Average cost effectiveness ratio (?/qaly)");
+  summary.SetCell(0, 14, "Sensitivity Analyses");
+  summary.SetCell(0, 15, "New higher ICER (?/qaly/pers)");
+  if (dQ == 0) summary.SetCell(2, 11, " Unable to calculate ICER: QALY difference = 0 ");
+  if (r.icer) SetMoney(summary, 1, 12, *r.icer);
+  if (r.averageRatio) SetMoney(summary, 1, 13, *r.averageRatio);
+  if (r.newHigherIcer) SetMoney(summary, 1, 15, *r.newHigherIcer);
+  summary.SetCell(2, 12, r.verdict);
+  Utils::adjustStringGrid(&summary);
+  return r;
+}
+
+}  // namespace vantrosk

@@ -1,0 +1,42 @@
+#include "results/OutputFiles.h"
+
+#include <system_error>
+
+#include "model/GridFuncs.h"
+#include "platform/FloatFormat.h"
+#include "platform/StringGrid.h"
+#include "platform/StringList.h"
+
+namespace vantrosk {
+
+void printCosts(const TCostMap& costPerCase, const std::map<int, TDiseases>& rows,
+                const std::filesystem::path& fileName) {
+  TStringList lines;
+  lines.Add("disease\t\xA3/patient/year");
+  for (const auto& [row, disease] : rows) {
+    if (disease == uns) continue;
+    auto it = costPerCase.find(disease);
+    lines.Add(DiseaseName(disease) + "\t" + FormatF8_2(it == costPerCase.end() ? 0.0 : it->second));
+  }
+  lines.SaveToFile(fileName);
+}
+
+bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
+                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids) {
+  for (int c = 0; c < kCostFileCategoryCount; ++c) {
+    auto category = static_cast<TCostCategory>(c);
+    printCosts(maps.perCase[category], maps.rows, folder / (CostCategoryFileName(category) + "_Input_Data.txt"));
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder)) return false;
+  TStringList(setupLines).SaveToFile(folder / "setupFile.nhf");
+  const std::pair<TStringGrid*, const char*> files[] = {
+      {grids.basePrev, "Base_Prev"},   {grids.scePrev, "Sce_Prev"},   {grids.diffPrev, "Diff_Prev"},
+      {grids.baseCosts, "Base_Costs"}, {grids.sceCosts, "Sce_Costs"}, {grids.diffCosts, "Diff_Costs"}};
+  for (const auto& [grid, name] : files)
+    if (grid) TGridFuncs(*grid).SaveGridToFile(folder / (std::string(name) + ".txt"));
+  return true;
+}
+
+}  // namespace vantrosk

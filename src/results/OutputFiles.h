@@ -1,0 +1,39 @@
+#pragma once
+// The text files a cohort run leaves in its run folder: Windows-1252 bytes, fields separated
+// by one tab, every line ended by CR LF, no byte-order mark.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "results/CostGrids.h"
+
+namespace vantrosk {
+
+class TStringGrid;
+
+// Writes one cost input file: "disease\t\xA3/patient/year", then per disease of the row map
+// (ascending rows, the unspecified disease left out) its display name and cost per case, F8.2.
+// Throws EFileError.
+void printCosts(const TCostMap& costPerCase, const std::map<int, TDiseases>& rows,
+                const std::filesystem::path& fileName);
+
+// The grids a run saves, by file name stem.
+struct TRunFileGrids {
+  TStringGrid* basePrev = nullptr;   // "Base_Prev"
+  TStringGrid* scePrev = nullptr;    // "Sce_Prev"
+  TStringGrid* diffPrev = nullptr;   // "Diff_Prev"
+  TStringGrid* baseCosts = nullptr;  // "Base_Costs"
+  TStringGrid* sceCosts = nullptr;   // "Sce_Costs"
+  TStringGrid* diffCosts = nullptr;  // "Diff_Costs"
+};
+
+// The run-saving files, in order: the four cost input files, then (once the folder exists or
+// could be created) "setupFile.nhf" with the setup editor's key=value lines and the six grid
+// files. Returns false when the folder could not be created after the cost inputs.
+// Throws EFileError for a file that cannot be written; earlier files stay.
+bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
+                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids);
+
+}  // namespace vantrosk

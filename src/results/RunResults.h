@@ -1,0 +1,40 @@
+#pragma once
+// The result sequence after the trajectories of a cohort run: counts, per-100,000 grids,
+// differences, costs and the health-economic summary, then the run's files.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "results/CostGrids.h"
+#include "results/HealthEconomics.h"
+#include "results/ResultGrids.h"
+
+namespace vantrosk {
+
+struct TRunResultInputs {
+  std::optional<double> cohortSize;    // N of the count grids; none when a population file is missing
+  std::vector<double> baselineAlive;   // weighted alive share per year, baseline weights
+  std::vector<double> scenarioAlive;   // the same, scenario weights
+  int cohortNumber = 0;                // "coh_number" of the run specification
+  std::string scenarioChoice;          // setup value "scenario[<risk factor name>]"
+  TCostMaps costMaps;
+  TEconomicInputs economics;
+  std::filesystem::path runFolder;
+  std::vector<std::string> setupLines;  // the setup editor's key=value lines
+};
+
+struct TRunResultOutcome {
+  bool ok = false;     // every counted grid was produced
+  bool saved = false;  // the run-saving files were written
+  TEconomicSummary summary;
+};
+
+// Fills every grid derived from the probability grids (StringGrid3, StringGrid6 and the stage
+// grids StringGrid19, StringGrid17, which the caller has written) and writes the per-disease
+// cost files; when every count and per-100,000 grid was produced, also the run-saving files.
+// Throws EFileError when a file cannot be written.
+TRunResultOutcome WriteRunResults(TResultGrids& grids, const TRunResultInputs& inputs);
+
+}  // namespace vantrosk

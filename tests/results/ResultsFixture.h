@@ -1,0 +1,40 @@
+#pragma once
+// A small run for the result tests: three years of chd, the unspecified disease in the middle,
+// and a two-stage diabetes.
+
+#include <vector>
+
+#include "results/GridValues.h"
+#include "results/PrevalenceGrids.h"
+#include "results/ResultGrids.h"
+
+namespace vantrosk::test {
+
+inline std::vector<TResultDisease> FixtureDiseases() { return {{chd, 1}, {uns, 1}, {dia, 2}}; }
+
+// Disease arrays: chd, uns, dia, dead per year.
+inline std::vector<std::vector<double>> BaselineDiseaseArray() {
+  return {{0.0500, 0.0, 0.0800, 0.0}, {0.0540, 0.0, 0.0830, 0.0120}, {0.0575, 0.0, 0.0861, 0.0251}};
+}
+inline std::vector<std::vector<double>> ScenarioDiseaseArray() {
+  return {{0.0500, 0.0, 0.0800, 0.0}, {0.05397, 0.0, 0.08299, 0.01199}, {0.05741, 0.0, 0.08608, 0.02504}};
+}
+// Stage arrays: chd.0, uns.0, dia.0, dia.1, dead per year.
+inline std::vector<std::vector<double>> BaselineStageArray() {
+  return {{0.0500, 0.0, 0.0600, 0.0200, 0.0}, {0.0540, 0.0, 0.0610, 0.0220, 0.0120},
+          {0.0575, 0.0, 0.0620, 0.0241, 0.0251}};
+}
+inline std::vector<std::vector<double>> ScenarioStageArray() {
+  return {{0.0500, 0.0, 0.0600, 0.0200, 0.0}, {0.05397, 0.0, 0.06099, 0.022, 0.01199},
+          {0.05741, 0.0, 0.06195, 0.02413, 0.02504}};
+}
+
+// The probability and stage grids of the fixture run, starting in 2018.
+inline void WriteFixtureProbabilities(TResultGrids& g) {
+  WriteCohortPrevalence(g.StringGrid3, BaselineDiseaseArray(), false, FixtureDiseases(), 2018);
+  WriteCohortPrevalence(g.StringGrid6, ScenarioDiseaseArray(), false, FixtureDiseases(), 2018);
+  WriteCohortPrevalence(g.StringGrid19, BaselineStageArray(), true, FixtureDiseases(), 2018);
+  WriteCohortPrevalence(g.StringGrid17, ScenarioStageArray(), true, FixtureDiseases(), 2018);
+}
+
+}  // namespace vantrosk::test
