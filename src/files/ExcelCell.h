@@ -34,8 +34,9 @@ struct Style {
 class Cell {
  public:
   Cell() = default;
-  Cell(std::string text, std::uint8_t fontR, std::uint8_t fontG, std::uint8_t fontB, std::uint8_t fillR,
-       std::uint8_t fillG, std::uint8_t fillB);
+  // A text with text colour (fontR, fontG, fontB) on fill colour (fillR, fillG, fillB).
+  explicit Cell(std::string text, std::uint8_t fontR = 0, std::uint8_t fontG = 0, std::uint8_t fontB = 0,
+                std::uint8_t fillR = 255, std::uint8_t fillG = 255, std::uint8_t fillB = 255);
 
   Cell& operator=(const std::string& text) {
     text_ = text;
