@@ -3,6 +3,7 @@
 // caller builds its own record, so queries that write into it stay safe to run concurrently.
 
 #include <array>
+#include <vector>
 
 #include "model/RiskFactors.h"
 
@@ -22,6 +23,10 @@ struct TRiskRec {
   float baseRisk = 0;       // written by TRisk::getTransitionRisk
   float baseIncidence = 0;  // written by TDisease::getRisk for incidence
   float bmiRR = 1;          // written by TDisease::getRisk for incidence
+  // Scratch of TDisStateTransition::getToutGivenIn: one-year probability of each target stage
+  // (0 = free of the disease) and their running sums.
+  std::vector<float> out;
+  std::vector<float> cumulative;
 };
 
 }  // namespace vantrosk

@@ -1,0 +1,233 @@
+#include "model/Disease.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/FileUtil.h"
+#include "platform/FloatFormat.h"
+
+namespace vantrosk {
+
+TDisease::TDisease(int groups, TDiseases disease_, const std::filesystem::path& fileName_)
+    : disease(disease_), fileName(fileName_) {
+  common = std::make_unique<Tcommon>(disease, maleOnly, femaleOnly, terminal);
+  costs[ct_costs].costPerCase = 1000;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    mortality.count = groups;
+    if (disease == dia || disease == art) terminal = false;
+    if (disease == br_C || disease == en_C) femaleOnly = true;
+    common->maleOnly = maleOnly;
+    common->femaleOnly = femaleOnly;
+    common->terminal = terminal;
+    return;
+  }
+  TStringList lines;
+  lines.LoadFromFile(fileName);
+  try {
+    Load(lines);
+  } catch (const ELineError& e) {
+    throw EDataFileError(fileName.string(), e.line() + 1, e.what());
+  }
+}
+
+TDisease::~TDisease() = default;
+
+void TDisease::Load(const TStringList& lines) {
+  if (!LoadFromDiseaseFile(lines)) {
+    if (FileDataContent(lines) != 0) {
+      LoadFromDisFile(lines);
+      setRiskAtYearArraysfromCalibration();
+    } else {
+      LoadFromFile(lines);
+    }
+  } else {
+    // A multi-state disease takes its flags from its common section.
+    terminal = common->terminal;
+    maleOnly = common->maleOnly;
+    femaleOnly = common->femaleOnly;
+  }
+  if (disease == dia || disease == art) terminal = false;
+  if (disease == br_C || disease == en_C) femaleOnly = true;
+  if (disease != uns && disease != dthO) {
+    DecideConsecutive();
+    FillCosts();
+  }
+  common->disease = disease;
+  common->maleOnly = maleOnly;
+  common->femaleOnly = femaleOnly;
+  common->terminal = terminal;
+  if (!states.empty()) {
+    nStates = static_cast<int>(states.size());
+    std::vector<const TDiseaseState*> stages;
+    for (const auto& s : states) stages.push_back(s.get());
+    transition = std::make_unique<TDisStateTransition>(disease, stages);
+  }
+}
+
+bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
+  states.clear();
+  multistate = false;
+  loaded = false;
+  if (lines.Count() < 2) return false;
+  name = lines[0];
+  int number = 0;
+  if (!DataLines::TryInt(lines, 1, number)) return false;
+  if (IsValidDisease(number)) disease = static_cast<TDiseases>(number);
+  common->disease = disease;
+  bool ok = true;
+  const int k = DataLines::Find(lines, "multistate", 1);
+  if (k > 0) {
+    ok &= DataLines::TryBool(lines, k + 1, multistate);
+    if (multistate) {
+      int declared = 0;
+      ok &= DataLines::TryInt(lines, k + 2, declared);
+      if (declared < 2 || declared > lines.Count()) {
+        multistate = false;
+        ok = false;
+      } else {
+        declaredStates = declared;
+      }
+    }
+  }
+  if (multistate) {
+    ok &= common->FillFromList(lines);
+    for (int i = 0; i <= declaredStates - 2; ++i) {
+      auto state = std::make_unique<TDiseaseState>(i, i + 1, declaredStates - 1, disease);
+      state->setCommon(common.get());
+      ok &= state->FillFromList(lines);
+      states.push_back(std::move(state));
+    }
+    registerStates();
+  } else {
+    auto state = std::make_unique<TDiseaseState>(0, 1, 1, disease);
+    state->setCommon(common.get());
+    const bool read = state->FillFromList(lines);
+    ok &= read;
+    if (read) state->combineCalibrationRecords();
+    states.push_back(std::move(state));
+    registerStates();
+    TDiseaseState& s = *states[0];
+    for (int t = 0; t < kCostTypeCount; ++t)
+      if (!s.costs[static_cast<size_t>(t)]) s.costs[static_cast<size_t>(t)] = std::make_unique<TCost>(static_cast<TCostType>(t), 1, 1);
+  }
+  loaded = ok;
+  return multistate;
+}
+
+int TDisease::FileDataContent(const TStringList& lines) const {
+  int count = 0;
+  for (const std::string& line : lines)
+    if (FindHeaderKeyword(line) >= 0) ++count;
+  return count;
+}
+
+bool TDisease::registerStates() {
+  nStates = static_cast<int>(states.size());
+  riskCountOfState.clear();
+  for (auto& s : states) {
+    s->setCommon(common.get());
+    riskCountOfState.push_back(s->RiskCount());
+  }
+  return !states.empty();
+}
+
+void TDisease::FillCosts() {
+  if (states.size() == 1) {
+    TDiseaseState& s = *states[0];
+    for (int t = 0; t < kCostTypeCount; ++t)
+      if (!s.costs[static_cast<size_t>(t)]) s.costs[static_cast<size_t>(t)] = std::make_unique<TCost>(static_cast<TCostType>(t), 1, 1);
+    for (int t = ct_costs; t <= ct_SC; ++t) {
+      TCost& c = *s.costs[static_cast<size_t>(t)];
+      const TDiseaseCost& d = costs[static_cast<size_t>(t)];
+      c.present = d.present;
+      c.costYear = d.year;
+      c.costPerCase = d.costPerCase;
+      c.malePopulation = d.malePopulation;
+      c.femalePopulation = d.femalePopulation;
+      c.reference.clear();
+      switch (t) {
+        case ct_costs:
+          c.cost = d.cost;
+          c.currencyUnit = currencyUnit;
+          break;
+        case ct_IC:
+        case ct_AB:
+          c.currencyUnit = "\xA3" "bn";
+          break;
+        case ct_SC:
+          c.cost = d.costPerCase;
+          c.currencyUnit = socialCareCurrency;
+          break;
+      }
+      s.costPresent[static_cast<size_t>(t)] = c.present;
+    }
+    TCost& q = *s.costs[ct_QoL];
+    q.present = true;
+    q.qualityOfLife1 = qolMale;
+    q.qualityOfLife2 = qolFemale;
+    s.costPresent[ct_QoL] = true;
+  } else if (states.size() == 2) {
+    TDiseaseState& s = *states[1];
+    for (int t = ct_costs; t <= ct_SC; ++t) {
+      if (TCost* c = s.costs[static_cast<size_t>(t)].get()) {
+        costs[static_cast<size_t>(t)].costPerCase = c->costPerCase;
+        if (t != ct_costs) costs[static_cast<size_t>(t)].cost = c->costPerCase;
+        c->present = true;
+      }
+      costs[static_cast<size_t>(t)].present = true;
+    }
+    if (TCost* q = s.costs[ct_QoL].get()) {
+      qolMale = q->qualityOfLife1;
+      qolFemale = q->qualityOfLife2;
+      q->present = true;
+    }
+  }
+}
+
+void TDisease::saveCosts(const std::filesystem::path& file) const {
+  TStringList lines;
+  lines.LoadFromFile(file);
+  static constexpr const char* kKeys[] = {"CostPerCasePerYear", "IC_CostPerCasePerYear", "AB_CostPerCasePerYear",
+                                          "SC_CostPerCasePerYear"};
+  static constexpr TCostType kTypes[] = {ct_costs, ct_IC, ct_AB, ct_SC};
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int k = 0; k < 4; ++k) {
+    const std::string key = lower(kKeys[k]);
+    for (int i = 0; i < lines.Count(); ++i) {
+      if (lower(lines[i]) != key) continue;
+      const std::string value = FloatToStr(costs[kTypes[k]].costPerCase);
+      if (i + 1 < lines.Count())
+        lines[i + 1] = value;
+      else
+        lines.Add(value);
+      break;
+    }
+  }
+  WriteFileAtomically(file, lines.Text());
+}
+
+void TDisease::scaleASB(double power, TRiskFactorType pollutant, const TReferenceExposure& reference) {
+  for (auto& s : states) {
+    s->scaleASB(power, pollutant, reference);
+    setRiskAtYearArrays();
+  }
+}
+
+void TDisease::DecideConsecutive() {
+  consecutive = false;
+  const TRRblock& b = relRisk[rf_bmi];
+  if (!b.present || disease == lu_C || b.nA < 1 || b.nC < 1) return;
+  auto stepsOfOne = [](const std::vector<float>& v) {
+    for (size_t i = 1; i < v.size(); ++i)
+      if (static_cast<long long>(std::floor(v[i])) - static_cast<long long>(std::floor(v[i - 1])) != 1) return false;
+    return true;
+  };
+  consecutive = stepsOfOne(b.categoryBounds) && stepsOfOne(b.ageBounds);
+}
+
+}  // namespace vantrosk

@@ -1,0 +1,94 @@
+#include "model/DiseaseList.h"
+
+namespace vantrosk {
+
+std::unique_ptr<TDisease> TDiseaseList::loadDisease(const std::filesystem::path& fileName, const TRunChoices& choices) {
+  auto d = std::make_unique<TDisease>(1, chd, fileName);
+  d->common->active = choices.activeRF;
+  d->settings.applyRRToIncidence = true;
+  d->settings.switch2 = true;
+  d->settings.switch3 = true;
+  d->settings.riskSelector = RiskSelectorOf(choices.riskFactor);
+  return d;
+}
+
+bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const TRunChoices& choices,
+                                  TStringList& usedFiles, TDialog& dialog) {
+  deleteDiseaseList(usedFiles);
+  listFile_ = listFile;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(listFile, ec)) return false;
+  TStringList list;
+  list.LoadFromFile(listFile);
+  dialog.SetStatusText("Loading diseases");
+  bool allExist = true;
+  bool ok = true;
+  const int n = list.Count();
+  for (int i = 0; i < n && allExist; ++i) {
+    dialog.SetProgress(n > 0 ? i * 100 / n : 0);
+    // Only the file-name part counts: the file lies beside the list. Both separators are honoured.
+    std::string line = list[i];
+    const size_t slash = line.find_last_of("/\\");
+    if (slash != std::string::npos) line = line.substr(slash + 1);
+    const std::filesystem::path path = listFile.parent_path() / line;
+    if (line.empty() || !std::filesystem::is_regular_file(path, ec)) {
+      allExist = false;
+      break;
+    }
+    if (usedFiles.IndexOf(path.string()) >= 0) continue;
+    std::unique_ptr<TDisease> disease;
+    try {
+      disease = loadDisease(path, choices);
+    } catch (const EDataFileError& e) {
+      dialog.MessageDlg("Cannot load the disease file " + e.file() + " (line " + std::to_string(e.line()) +
+                            "): " + e.what(),
+                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+      ok = false;
+      break;
+    } catch (const std::exception& e) {
+      dialog.MessageDlg("Cannot load the disease file " + path.string() + ": " + e.what(), TMsgDlgType::mtError,
+                        {TMsgDlgBtn::mbOK});
+      ok = false;
+      break;
+    }
+    if (!disease->states.empty() && !disease->HasValidTransitions()) {
+      dialog.MessageDlg("The disease " + DiseaseName(disease->disease) + " (" + path.string() +
+                            ") has an incomplete list of states and cannot be run.",
+                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+      ok = false;
+    }
+    usedFiles.Add(path.string());
+    totalStates += disease->nStates;
+    if (disease->nStates > 1) multiState = true;
+    diseases_.push_back(std::move(disease));
+  }
+  dialog.SetStatusText("");
+  return allExist && ok;
+}
+
+void TDiseaseList::deleteDiseaseList(TStringList& usedFiles) {
+  for (const auto& d : diseases_) {
+    const int k = usedFiles.IndexOf(d->fileName.string());
+    if (k >= 0) usedFiles.Delete(k);
+  }
+  if (!listFile_.empty()) {
+    const int k = usedFiles.IndexOf(listFile_.string());
+    if (k >= 0) usedFiles.Delete(k);
+  }
+  diseases_.clear();
+  totalStates = 0;
+  multiState = false;
+}
+
+void TDiseaseList::scaleASB(double power, TRiskFactorType pollutant, const TReferenceExposure& reference) {
+  for (auto& d : diseases_)
+    if (d->disease != uns) d->scaleASB(power, pollutant, reference);
+}
+
+std::vector<const TDisease*> TDiseaseList::Pointers() const {
+  std::vector<const TDisease*> out;
+  for (const auto& d : diseases_) out.push_back(d.get());
+  return out;
+}
+
+}  // namespace vantrosk
