@@ -14,5 +14,9 @@ std::filesystem::path ResolveBase(const std::string& base);
 
 // Registers "areas"; sets `run` to the action to perform when it is chosen.
 void AddAreasCommand(CLI::App& app, std::function<int()>& run);
+// Registers "export --run RUNFOLDER --xlsx OUT.xlsx".
+void AddExportCommand(CLI::App& app, std::function<int()>& run);
+// Registers "xlsx-dump FILE".
+void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run);
 
 }  // namespace vantrosk::cli

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
   vantrosk::cli::AddAreasCommand(app, run);
+  vantrosk::cli::AddExportCommand(app, run);
+  vantrosk::cli::AddXlsxDumpCommand(app, run);
 
   CLI11_PARSE(app, argc, argv);
   return run ? run() : 0;
