@@ -1,0 +1,4 @@
+unspec.txt
+asthma.txt
+lu_C.txt
+diabetes.txt
