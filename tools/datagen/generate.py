@@ -3,8 +3,7 @@
 
   generate.py [--out DIR]   write the data files into DIR (default: the repository's program/)
   generate.py --check       run the consistency checks only (prevalence over 10 years, life expectancy)
-  generate.py --verify      regenerate into a temporary folder, compare with program/ byte for byte,
-                            and run the checks
+  generate.py --verify      regenerate into a temporary folder and compare with program/ byte for byte
 
 Data files are Windows-1252 text with CR LF line ends. Standard library only.
 """
@@ -189,12 +188,13 @@ def main():
                 with open(src_logo, "rb") as f, open(os.path.join(tmp, "Data", "Images", "logos.jpg"), "wb") as g:
                     g.write(f.read())
             write_program(model, tmp)
-            ignore = {"CMakeLists.txt", "Appendix 2. Tool user guide.md"}
+            ignore = {"CMakeLists.txt", "groff_pdf.cmake", "Appendix 2. Tool user guide.md"}
             diffs = [d for d in compare_trees(tmp, PROGRAM) if os.path.basename(d.split(" (")[0]) not in ignore]
         for d in diffs:
             print("differs from the generator's output: program/" + d)
-        good = run_checks(model)
-        return 0 if good and not diffs else 1
+        if not diffs:
+            print("program/ matches the generator's output")
+        return 0 if not diffs else 1
     write_program(model, args.out)
     print("wrote", args.out)
     return 0
