@@ -42,30 +42,31 @@ class TRiskTraj {
   // True when the factor has a value array.
   bool HasValues(int factor) const;
 
-  bool valid = false;                  // read completely
-  std::vector<double> values;          // yearly values of the main factor; empty until loaded
+  bool valid = false;          // read completely
+  std::vector<double> values;  // yearly values of the main factor; empty until loaded
   std::array<std::vector<double>, kRiskFactorCount> rfValues;  // per factor; empty when absent
-  double pTile = 0.5;                  // percentile of the main factor
+  double pTile = 0.5;                                          // percentile of the main factor
   std::array<double, kRiskFactorCount> pTileRF;
-  double weight = 1.0;                 // share of the cohort
-  int age = 0;                         // age at the start year
-  int nYears = 0;                      // number of yearly values
+  double weight = 1.0;  // share of the cohort
+  int age = 0;          // age at the start year
+  int nYears = 0;       // number of yearly values
   int id = 0;
-  int riskType = rf_bmi;               // TRiskFactorType of the main factor
-  int sexGp = 0;                       // 0 male, 1 female
-  int year = 2015;                     // start year
+  int riskType = rf_bmi;                         // TRiskFactorType of the main factor
+  int sexGp = 0;                                 // 0 male, 1 female
+  int year = 2015;                               // start year
   std::array<int, kRiskFactorCount> activeRF{};  // non-zero for each factor carried
-  int nLines = 0;                      // lines of the file read
+  int nLines = 0;                                // lines of the file read
   std::array<std::string, kRiskFactorCount> rfFileNames;
-  int exposureGroup = 0;               // 0 low, 1 medium, 2 high (set by the list builder)
-  int smkStatus = smk_non;             // TSmkStatus handed to the person record
-  std::array<std::string, 8> fieldTexts;  // texts after id, age, sexGp, year, risktype, p-tile, weight, rfFile
+  int exposureGroup = 0;    // 0 low, 1 medium, 2 high (set by the list builder)
+  int smkStatus = smk_non;  // TSmkStatus handed to the person record
+  std::array<std::string, 8>
+      fieldTexts;  // texts after id, age, sexGp, year, risktype, p-tile, weight, rfFile
   std::string rfFile = "null";
   std::string fileName;
 };
 
 // Keywords of a trajectory line, in writing order, and the marker of the yearly values.
-inline constexpr std::array<const char*, 8> kTrajKeywords = {"id", "age", "sexGp", "year",
+inline constexpr std::array<const char*, 8> kTrajKeywords = {"id",       "age",    "sexGp",  "year",
                                                              "risktype", "p-tile", "weight", "rfFile"};
 inline constexpr const char* kTrajDataKeyword = "data";
 

@@ -7,6 +7,8 @@
 
 namespace vantrosk {
 
+// Laid out by hand, rows of ten values.
+// clang-format off
 enum TDiseases : int {
   chd = 0, str, dia, cr_C, br_C, ki_C, oe_C, en_C, gbd, art,
   uns = 10, hyt, adi, li_C, pa_C, lu_C, copd, ckd, or_C, dem,
@@ -26,29 +28,69 @@ inline constexpr std::array<std::string_view, kDiseaseCount> kDiseaseCodes = {
     "liv", "d31", "ga_C", "ov_C", "d34", "knee_OA", "p_di", "dvt", "gll_d", "pulm_e",
     "thy_C", "asthma", "psori", "gout", "chron_bk", "pro_C", "MScl", "chron_p", "NAFLD", "Slp_Ap",
     "LBW"};
+// clang-format on
 
 // File code: names disease states ("copd_0") and prevalence columns.
 inline constexpr std::array<std::string_view, kDiseaseCount> kDiseaseFileCodes = {
-    "chd", "stroke", "diabetes", "cr_C", "br_C", "ki_C", "oe_C", "en_C", "gb_C", "arthr",
-    "unspec", "hypertension", "adisease", "liver_C", "pa_C", "lu_C", "copd", "ckd", "or_C", "dementia",
-    "ce_C", "lx_C", "pan", "bl_C", "dthO", "rd_I", "vio", "posn", "depn", "dis29",
-    "liv", "cm_L", "ga_C", "ov_C", "dis34", "knee_OA", "p_di", "dvt", "gallbladderD", "pulm_e",
-    "thy_C", "asthma", "psori", "gout", "chron_bk", "pro_C", "MScl", "chron_p", "NAFLD", "Sleep_Ap",
-    "LBW"};
+    "chd",   "stroke",   "diabetes",     "cr_C",     "br_C",     "ki_C",   "oe_C",  "en_C",  "gb_C",
+    "arthr", "unspec",   "hypertension", "adisease", "liver_C",  "pa_C",   "lu_C",  "copd",  "ckd",
+    "or_C",  "dementia", "ce_C",         "lx_C",     "pan",      "bl_C",   "dthO",  "rd_I",  "vio",
+    "posn",  "depn",     "dis29",        "liv",      "cm_L",     "ga_C",   "ov_C",  "dis34", "knee_OA",
+    "p_di",  "dvt",      "gallbladderD", "pulm_e",   "thy_C",    "asthma", "psori", "gout",  "chron_bk",
+    "pro_C", "MScl",     "chron_p",      "NAFLD",    "Sleep_Ap", "LBW"};
 
 // Display name: result grids, menus, the data-input workbook.
-inline constexpr std::array<std::string_view, kDiseaseCount> kDiseaseNames = {
-    "coronary heart disease", "stroke", "diabetes", "colo-rectal cancer", "breast cancer",
-    "kidney cancer", "oesophageal cancer", "endometrial cancer", "gall bladder cancer", "arthritis",
-    "unspecified", "hypertension", "adisease", "liver cancer", "pancreatic cancer",
-    "lung cancer", "copd", "dis17", "oropharynx cancer", "dementia",
-    "cervical cancer", "larynx cancer", "pancreatitis", "bladder cancer", "deathsOnly",
-    "road injury", "violence", "poisoning", "depression", "dis29",
-    "liver disease", "cm_Leukaemia", "gastric cancer", "ovarian cancer", "dis34",
-    "knee osteoarthritis", "pre-diabetes", "deep vein thrombosis", "gallbladder disease", "pulmonary embolus",
-    "thyroid cancer", "asthma", "psoriasis", "gout", "chronic back pain",
-    "prostatecancer", "multiplesclerosis", "chronic pain", "NAFLD", "Sleep Apnoea",
-    "LBW"};
+inline constexpr std::array<std::string_view, kDiseaseCount> kDiseaseNames = {"coronary heart disease",
+                                                                              "stroke",
+                                                                              "diabetes",
+                                                                              "colo-rectal cancer",
+                                                                              "breast cancer",
+                                                                              "kidney cancer",
+                                                                              "oesophageal cancer",
+                                                                              "endometrial cancer",
+                                                                              "gall bladder cancer",
+                                                                              "arthritis",
+                                                                              "unspecified",
+                                                                              "hypertension",
+                                                                              "adisease",
+                                                                              "liver cancer",
+                                                                              "pancreatic cancer",
+                                                                              "lung cancer",
+                                                                              "copd",
+                                                                              "dis17",
+                                                                              "oropharynx cancer",
+                                                                              "dementia",
+                                                                              "cervical cancer",
+                                                                              "larynx cancer",
+                                                                              "pancreatitis",
+                                                                              "bladder cancer",
+                                                                              "deathsOnly",
+                                                                              "road injury",
+                                                                              "violence",
+                                                                              "poisoning",
+                                                                              "depression",
+                                                                              "dis29",
+                                                                              "liver disease",
+                                                                              "cm_Leukaemia",
+                                                                              "gastric cancer",
+                                                                              "ovarian cancer",
+                                                                              "dis34",
+                                                                              "knee osteoarthritis",
+                                                                              "pre-diabetes",
+                                                                              "deep vein thrombosis",
+                                                                              "gallbladder disease",
+                                                                              "pulmonary embolus",
+                                                                              "thyroid cancer",
+                                                                              "asthma",
+                                                                              "psoriasis",
+                                                                              "gout",
+                                                                              "chronic back pain",
+                                                                              "prostatecancer",
+                                                                              "multiplesclerosis",
+                                                                              "chronic pain",
+                                                                              "NAFLD",
+                                                                              "Sleep Apnoea",
+                                                                              "LBW"};
 
 // True for 0..50.
 bool IsValidDisease(int value);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr char kTab = '\t';
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();

@@ -4,7 +4,9 @@
 
 namespace vantrosk {
 
-std::string HeaderKindName(int kind) { return NameAt(kHeaderKindNames, kind); }
+std::string HeaderKindName(int kind) {
+  return NameAt(kHeaderKindNames, kind);
+}
 
 std::string HeaderKeyword(int number) {
   if (number < 0 || number >= kHeaderKeywordCount) return {};

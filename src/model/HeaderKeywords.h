@@ -9,7 +9,13 @@
 namespace vantrosk {
 
 enum THeaderKind : int {
-  RiskHeader = 0, RelRiskHeader, CostHeader, RefHeader, CalHeader, OtherHeader, commonHeader
+  RiskHeader = 0,
+  RelRiskHeader,
+  CostHeader,
+  RefHeader,
+  CalHeader,
+  OtherHeader,
+  commonHeader
 };
 inline constexpr int kHeaderKindCount = 7;
 inline constexpr std::array<std::string_view, kHeaderKindCount> kHeaderKindNames = {
@@ -21,39 +27,39 @@ struct THeaderKeyword {
 };
 inline constexpr int kHeaderKeywordCount = 33;
 inline constexpr std::array<THeaderKeyword, kHeaderKeywordCount> kHeaderKeywords = {{
-    {"incidence", RiskHeader},         // 0
-    {"survival", RiskHeader},          // 1
-    {"mortality", RiskHeader},         // 2
-    {"relative", RelRiskHeader},       // 3
-    {"costs", CostHeader},             // 4
-    {"calibration", CalHeader},        // 5
-    {"QoL", CostHeader},               // 6
-    {"comment", OtherHeader},          // 7
-    {"relative_tobac", RelRiskHeader}, // 8
-    {"prevalence", RiskHeader},        // 9
-    {"remission", RiskHeader},         // 10
-    {"relative_BPsys", RelRiskHeader}, // 11
-    {"relative_salt", RelRiskHeader},  // 12
-    {"relative_oh", RelRiskHeader},    // 13
-    {"relative_pa", RelRiskHeader},    // 14
-    {"SC_costs", CostHeader},          // 15
-    {"multistate", commonHeader},      // 16
-    {"transitions", OtherHeader},      // 17
-    {"relative_alb", RelRiskHeader},   // 18
-    {"diseaseState", OtherHeader},     // 19
-    {"relative_boh", RelRiskHeader},   // 20
-    {"common", commonHeader},          // 21
-    {"IC_costs", CostHeader},          // 22
-    {"SMKcalibration", CalHeader},     // 23
-    {"BPcalibration", CalHeader},      // 24
-    {"SALCalibration", CalHeader},     // 25
-    {"OHCalibration", CalHeader},      // 26
-    {"BOHcalibration", CalHeader},     // 27
-    {"PAcalibration", CalHeader},      // 28
-    {"ALBcalibration", CalHeader},     // 29
-    {"relative_no2", RelRiskHeader},   // 30
-    {"relative_pm25", RelRiskHeader},  // 31
-    {"AB_costs", CostHeader},          // 32
+    {"incidence", RiskHeader},          // 0
+    {"survival", RiskHeader},           // 1
+    {"mortality", RiskHeader},          // 2
+    {"relative", RelRiskHeader},        // 3
+    {"costs", CostHeader},              // 4
+    {"calibration", CalHeader},         // 5
+    {"QoL", CostHeader},                // 6
+    {"comment", OtherHeader},           // 7
+    {"relative_tobac", RelRiskHeader},  // 8
+    {"prevalence", RiskHeader},         // 9
+    {"remission", RiskHeader},          // 10
+    {"relative_BPsys", RelRiskHeader},  // 11
+    {"relative_salt", RelRiskHeader},   // 12
+    {"relative_oh", RelRiskHeader},     // 13
+    {"relative_pa", RelRiskHeader},     // 14
+    {"SC_costs", CostHeader},           // 15
+    {"multistate", commonHeader},       // 16
+    {"transitions", OtherHeader},       // 17
+    {"relative_alb", RelRiskHeader},    // 18
+    {"diseaseState", OtherHeader},      // 19
+    {"relative_boh", RelRiskHeader},    // 20
+    {"common", commonHeader},           // 21
+    {"IC_costs", CostHeader},           // 22
+    {"SMKcalibration", CalHeader},      // 23
+    {"BPcalibration", CalHeader},       // 24
+    {"SALCalibration", CalHeader},      // 25
+    {"OHCalibration", CalHeader},       // 26
+    {"BOHcalibration", CalHeader},      // 27
+    {"PAcalibration", CalHeader},       // 28
+    {"ALBcalibration", CalHeader},      // 29
+    {"relative_no2", RelRiskHeader},    // 30
+    {"relative_pm25", RelRiskHeader},   // 31
+    {"AB_costs", CostHeader},           // 32
 }};
 
 // Empty text outside 0..6.

@@ -86,9 +86,18 @@ bool TOb_structure::ParseHeader(const std::string& text, THeaderRec& rec) const 
     rec.state = 1;
     if (rec.kind == RiskHeader) {
       switch (rec.riskType) {
-        case rt_incidence: rec.inState = 0; rec.outState = 1; break;
-        case rt_remission: rec.inState = 1; rec.outState = 0; break;
-        default: rec.inState = 1; rec.outState = 1; break;
+        case rt_incidence:
+          rec.inState = 0;
+          rec.outState = 1;
+          break;
+        case rt_remission:
+          rec.inState = 1;
+          rec.outState = 0;
+          break;
+        default:
+          rec.inState = 1;
+          rec.outState = 1;
+          break;
       }
     }
   }
@@ -99,17 +108,25 @@ std::string TOb_structure::getDelimitedSuffix(int in, int out) {
   return "|" + std::to_string(in) + "|" + std::to_string(out);
 }
 
-TDiseases TOb_structure::IntToDisease(int n) { return static_cast<TDiseases>(n); }
+TDiseases TOb_structure::IntToDisease(int n) {
+  return static_cast<TDiseases>(n);
+}
 
 int TOb_structure::SmkSubMeasureToInt(TMeasure measure) {
   switch (measure) {
-    case TMeasure::smk: return 0;
+    case TMeasure::smk:
+      return 0;
     case TMeasure::smk2:
-    case TMeasure::smk2M: return 1;
-    case TMeasure::smk3: return 2;
-    case TMeasure::smk4: return 3;
-    case TMeasure::smk5: return 4;
-    default: return -1;
+    case TMeasure::smk2M:
+      return 1;
+    case TMeasure::smk3:
+      return 2;
+    case TMeasure::smk4:
+      return 3;
+    case TMeasure::smk5:
+      return 4;
+    default:
+      return -1;
   }
 }
 

@@ -13,20 +13,20 @@ namespace vantrosk {
 
 // One parsed header. Texts start empty; the numbers mean something only after a successful parse.
 struct THeaderRec {
-  int keywordNumber = 0;         // 0..32, entry of the header keyword table
-  THeaderKind kind = RiskHeader; // category of the keyword
-  std::string keyword;           // first token of the line
-  std::string suffix;            // "|n|in|out" of a four-token header, else empty
-  std::string headerText;        // the whole line, set only with a suffix
+  int keywordNumber = 0;          // 0..32, entry of the header keyword table
+  THeaderKind kind = RiskHeader;  // category of the keyword
+  std::string keyword;            // first token of the line
+  std::string suffix;             // "|n|in|out" of a four-token header, else empty
+  std::string headerText;         // the whole line, set only with a suffix
   bool hasSuffix = false;
   // RiskHeader: the table's risk type. CalHeader: 1 when out state < in state, else 0.
   TRiskType riskType = rt_incidence;
   TRiskFactorType riskFactor = rf_bmi;  // RelRiskHeader and CalHeader
   TCostType costType = ct_costs;        // CostHeader
-  int inState = 0;               // state the transition starts from (0 = free of the disease)
-  int outState = 0;              // state the transition leads to
-  int state = 0;                 // the disease state the table belongs to
-  std::string description;       // e.g. "remission [In:2, Out:1] RiskHeader[rem]"
+  int inState = 0;                      // state the transition starts from (0 = free of the disease)
+  int outState = 0;                     // state the transition leads to
+  int state = 0;                        // the disease state the table belongs to
+  std::string description;              // e.g. "remission [In:2, Out:1] RiskHeader[rem]"
 
   // The CalHeader flag: the calibration runs from a higher to a lower state.
   bool CalibrationDownwards() const { return riskType != 0; }

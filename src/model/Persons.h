@@ -37,7 +37,14 @@ int SmkTwoState(int status);
 int SmkThreeState(int status);
 
 enum Tevent : int {
-  ev_born = 0, ev_bmi, ev_event2, ev_departs, ev_disease, ev_dies, ev_anevent, ev_giveBirth
+  ev_born = 0,
+  ev_bmi,
+  ev_event2,
+  ev_departs,
+  ev_disease,
+  ev_dies,
+  ev_anevent,
+  ev_giveBirth
 };
 inline constexpr int kEventCount = 8;
 inline constexpr std::array<std::string_view, kEventCount> kEventNames = {
@@ -50,10 +57,10 @@ std::string EventName(int event);
 int EventMultiplicity(int event);
 
 // Calendar names of run time stamps: month 0 = January, day 0 = Sunday.
-inline constexpr std::array<std::string_view, 12> kMonthNames = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-inline constexpr std::array<std::string_view, 7> kDayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+inline constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                              "Thursday", "Friday", "Saturday"};
 std::string MonthName(int month);
 std::string DayName(int day);
 

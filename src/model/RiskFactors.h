@@ -8,6 +8,8 @@
 
 namespace vantrosk {
 
+// Laid out by hand, rows of ten values.
+// clang-format off
 enum TRiskFactorType : int {
   rf_bmi = 0, rf_smk, rf_bp, rf_salt, rf_oh, rf_boh, rf_pa, rf_alb, rf_no2, rf_pm25
 };
@@ -21,14 +23,15 @@ inline constexpr std::array<std::string_view, kRiskFactorCount> kRiskFactorNames
     "body mass index", "smoking status", "systolic blood pressure", "salt consumption",
     "alcohol consumption", "excessive alcohol consumption", "physical activity", "albumin",
     "NO2", "PM2.5"};
+// clang-format on
 // Header keyword of the factor's relative-risk table in a disease file.
 inline constexpr std::array<std::string_view, kRiskFactorCount> kRelRiskKeywords = {
-    "relative", "relative_tobac", "relative_BPsys", "relative_salt", "relative_oh",
-    "relative_boh", "relative_pa", "relative_alb", "relative_no2", "relative_pm25"};
+    "relative",     "relative_tobac", "relative_BPsys", "relative_salt", "relative_oh",
+    "relative_boh", "relative_pa",    "relative_alb",   "relative_no2",  "relative_pm25"};
 // Keyword of the factor's calibration record.
 inline constexpr std::array<std::string_view, kRiskFactorCount> kCalibrationKeywords = {
-    "calibration", "SMKcalibration", "BPcalibration", "SALCalibration", "OHCalibration",
-    "BOHcalibration", "PAcalibration", "ALBcalibration", "No2calibration", "Pm25calibration"};
+    "calibration",    "SMKcalibration", "BPcalibration",  "SALCalibration", "OHCalibration",
+    "BOHcalibration", "PAcalibration",  "ALBcalibration", "No2calibration", "Pm25calibration"};
 
 // True for 0..9.
 bool IsValidRiskFactor(int value);
@@ -43,12 +46,22 @@ int FindRiskFactorByName(std::string_view name);
 
 // Which relative risk a disease applies to incidence; a numbering of its own (NO2 is 7 here).
 enum TRiskSelector : int {
-  rs_bmi = 0, rs_bmiTobac, rs_tobac, rs_bpSalt, rs_oh, rs_boh, rs_pa, rs_no2, rs_pm25
+  rs_bmi = 0,
+  rs_bmiTobac,
+  rs_tobac,
+  rs_bpSalt,
+  rs_oh,
+  rs_boh,
+  rs_pa,
+  rs_no2,
+  rs_pm25
 };
 // rf_no2 -> 7, rf_pm25 -> 8; every other value is kept as it is.
 int RiskSelectorOf(int riskFactor);
 
 // Risk-factor measure; the name is the tag that identifies it in a distribution file name.
+// Laid out by hand, rows of ten values.
+// clang-format off
 enum class TMeasure : int {
   NAM = 0, bmi, otf, bmi6, otf2, cdc, cig, cig1, smk, uk90,
   smk2 = 10, smk3, smk4, smk5, bmi3M, bmi4M, bmi5M, bmiOb2, smk2M, salt3M,
@@ -98,6 +111,7 @@ inline constexpr std::array<TMeasureGroups, kMeasureCount> kMeasureGroups = {{
     {3, {0.4, 20.5, 28.5, 76.9, -1, -1, -1}},  // NO2M, µg/m³
     {3, {3.04, 12.3, 13.5, 20.7, -1, -1, -1}}, // PM25M, µg/m³
 }};
+// clang-format on
 
 bool IsValidMeasure(int value);
 // Empty text outside 0..31.
@@ -111,7 +125,12 @@ double MeasureGroupBound(int measure, int index);
 
 // Shape of a risk-factor distribution between tabulated points; only 0..2 are computed.
 enum TpdfType : int {
-  pdf_uniform = 0, pdf_normal, pdf_lognormal, pdf_exponential, pdf_gamma, pdf_truncNormal
+  pdf_uniform = 0,
+  pdf_normal,
+  pdf_lognormal,
+  pdf_exponential,
+  pdf_gamma,
+  pdf_truncNormal
 };
 
 }  // namespace vantrosk

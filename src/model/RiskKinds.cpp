@@ -12,11 +12,23 @@ int NumberAt(const std::array<int, N>& table, int index) {
 }
 }  // namespace
 
-std::string RiskTypeName(int type) { return NameAt(kRiskTypeNames, type); }
-std::string RiskTypeCode(int type) { return NameAt(kRiskTypeCodes, type); }
-int RiskTypeKeywordNumber(int type) { return NumberAt(kRiskTypeKeywordNumbers, type); }
-std::string CostTypeName(int type) { return NameAt(kCostTypeNames, type); }
-int CostTypeKeywordNumber(int type) { return NumberAt(kCostTypeKeywordNumbers, type); }
-std::string RisksName(int risk) { return NameAt(kRisksNames, risk); }
+std::string RiskTypeName(int type) {
+  return NameAt(kRiskTypeNames, type);
+}
+std::string RiskTypeCode(int type) {
+  return NameAt(kRiskTypeCodes, type);
+}
+int RiskTypeKeywordNumber(int type) {
+  return NumberAt(kRiskTypeKeywordNumbers, type);
+}
+std::string CostTypeName(int type) {
+  return NameAt(kCostTypeNames, type);
+}
+int CostTypeKeywordNumber(int type) {
+  return NumberAt(kCostTypeKeywordNumbers, type);
+}
+std::string RisksName(int risk) {
+  return NameAt(kRisksNames, risk);
+}
 
 }  // namespace vantrosk

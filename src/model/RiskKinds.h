@@ -14,8 +14,8 @@ inline constexpr int kRiskTypeCount = 5;
 inline constexpr std::array<std::string_view, kRiskTypeCount> kRiskTypeNames = {
     "incidence", "remission", "prevalence", "mortality", "survival"};
 // Three-letter code used in parsed-header descriptions.
-inline constexpr std::array<std::string_view, kRiskTypeCount> kRiskTypeCodes = {
-    "inc", "rem", "pre", "mor", "sur"};
+inline constexpr std::array<std::string_view, kRiskTypeCount> kRiskTypeCodes = {"inc", "rem", "pre", "mor",
+                                                                                "sur"};
 inline constexpr std::array<int, kRiskTypeCount> kRiskTypeKeywordNumbers = {0, 10, 9, 2, 1};
 
 // Cost table: direct, indirect, absenteeism, social care, quality of life.
@@ -26,9 +26,7 @@ inline constexpr std::array<std::string_view, kCostTypeCount> kCostTypeNames = {
 inline constexpr std::array<int, kCostTypeCount> kCostTypeKeywordNumbers = {4, 22, 32, 15, 6};
 
 // Disease-level risk data (legacy arrays and the disease risk query).
-enum TRisks : int {
-  ri_incidence = 0, ri_survival, ri_mortality, ri_relative, ri_prevalence, ri_remission
-};
+enum TRisks : int { ri_incidence = 0, ri_survival, ri_mortality, ri_relative, ri_prevalence, ri_remission };
 inline constexpr int kRisksCount = 6;
 inline constexpr std::array<std::string_view, kRisksCount> kRisksNames = {
     "incidence", "survival", "mortality", "relative", "prevalence", "remission"};

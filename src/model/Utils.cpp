@@ -44,9 +44,12 @@ bool isFloat(const std::string& text) {
   return ec == std::errc() && ptr == last;
 }
 
-bool isNumeric(const std::string& text) { return isInteger(text) || isFloat(text); }
+bool isNumeric(const std::string& text) {
+  return isInteger(text) || isFloat(text);
+}
 
-std::vector<std::string> splitString(const std::string& text, const std::string& delimiter, bool removeEmpty) {
+std::vector<std::string> splitString(const std::string& text, const std::string& delimiter,
+                                     bool removeEmpty) {
   if (delimiter.empty()) return {std::string()};
   std::vector<std::string> pieces;
   std::string::size_type start = 0;

@@ -30,8 +30,12 @@ void stringReplaceAll(std::string& text, const std::string& from, const std::str
 std::string FindRfaFile(const std::string& folder);
 
 // Core text is already 8-bit Windows-1252: both are identity (see platform/TextCodec.h for UTF-8).
-inline std::string toStdString(const std::string& wide) { return wide; }
-inline std::string toUnicodeString(const std::string& eightBit) { return eightBit; }
+inline std::string toStdString(const std::string& wide) {
+  return wide;
+}
+inline std::string toUnicodeString(const std::string& eightBit) {
+  return eightBit;
+}
 
 // Width of a text in pixels at a font size (points).
 using TTextWidthFunc = std::function<int(const std::string& text, int fontSize)>;

@@ -1,6 +1,4 @@
 // Risk trajectories: the ".trj" format (golden file), reading lines and files, and the person record.
-#include "engine/RiskTraj.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "engine/ASBrec.h"
+#include "engine/RiskTraj.h"
 #include "platform/FileUtil.h"
 
 namespace vantrosk {
@@ -17,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using Fields = std::vector<std::string>;
 
-fs::path GoldenFile() { return test::FixturesDir() / "engine" / "trajectory.trj"; }
+fs::path GoldenFile() {
+  return test::FixturesDir() / "engine" / "trajectory.trj";
+}
 
 // An NO2 trajectory as the list builder makes it: one factor, yearly exposure in µg/m³.
 TRiskTraj MakeNo2Trajectory() {
@@ -99,23 +100,80 @@ TEST(RiskTraj, LoadFromListCases) {
       {"every keyword, any order",
        {"weight", "0.2", "rfFile", "x.rfa", "p-tile", "0.7", "risktype", "8", "year", "2020", "sexGp", "1",
         "age", "60", "id", "5", "data", "1"},
-       true, 60, 1, 8, 1, 0.2, 0.7},
+       true,
+       60,
+       1,
+       8,
+       1,
+       0.2,
+       0.7},
       {"id that is no integer", with({"id", "1.2", "data", "3"}), true, 18, 0, 9, 1, 1.0, 0.5},
       {"data is the last field", with({"data"}), false, 18, 0, 9, 0, 1.0, 0.5},
       {"no data keyword: values from field 0", req, false, 18, 0, 9, 8, 1.0, 0.5},
-      {"age missing", {"sexGp", "0", "year", "2020", "risktype", "9", "data", "1"}, false, 0, 0, 9, 0, 1.0, 0.5},
-      {"age not a number", {"age", "x", "sexGp", "0", "year", "2020", "risktype", "9", "data", "1"}, false, 0, 0,
-       9, 0, 1.0, 0.5},
-      {"age beyond 110", {"age", "111", "sexGp", "0", "year", "2020", "risktype", "9", "data", "1"}, false, 111,
-       0, 9, 0, 1.0, 0.5},
-      {"sexGp 2", {"age", "18", "sexGp", "2", "year", "2020", "risktype", "9", "data", "1"}, false, 18, 2, 9, 0,
-       1.0, 0.5},
-      {"risktype beyond the factors", {"age", "18", "sexGp", "0", "year", "2020", "risktype", "10", "data", "1"},
-       false, 18, 0, 10, 0, 1.0, 0.5},
-      {"negative risktype", {"age", "18", "sexGp", "0", "year", "2020", "risktype", "-1", "data", "1"}, false, 18,
-       0, -1, 0, 1.0, 0.5},
-      {"keyword in the last field", {"age", "18", "sexGp", "0", "year", "2020", "data", "1", "risktype"}, false,
-       18, 0, 0, 0, 1.0, 0.5, false},
+      {"age missing",
+       {"sexGp", "0", "year", "2020", "risktype", "9", "data", "1"},
+       false,
+       0,
+       0,
+       9,
+       0,
+       1.0,
+       0.5},
+      {"age not a number",
+       {"age", "x", "sexGp", "0", "year", "2020", "risktype", "9", "data", "1"},
+       false,
+       0,
+       0,
+       9,
+       0,
+       1.0,
+       0.5},
+      {"age beyond 110",
+       {"age", "111", "sexGp", "0", "year", "2020", "risktype", "9", "data", "1"},
+       false,
+       111,
+       0,
+       9,
+       0,
+       1.0,
+       0.5},
+      {"sexGp 2",
+       {"age", "18", "sexGp", "2", "year", "2020", "risktype", "9", "data", "1"},
+       false,
+       18,
+       2,
+       9,
+       0,
+       1.0,
+       0.5},
+      {"risktype beyond the factors",
+       {"age", "18", "sexGp", "0", "year", "2020", "risktype", "10", "data", "1"},
+       false,
+       18,
+       0,
+       10,
+       0,
+       1.0,
+       0.5},
+      {"negative risktype",
+       {"age", "18", "sexGp", "0", "year", "2020", "risktype", "-1", "data", "1"},
+       false,
+       18,
+       0,
+       -1,
+       0,
+       1.0,
+       0.5},
+      {"keyword in the last field",
+       {"age", "18", "sexGp", "0", "year", "2020", "data", "1", "risktype"},
+       false,
+       18,
+       0,
+       0,
+       0,
+       1.0,
+       0.5,
+       false},
       {"p-tile not a number", with({"p-tile", "half", "data", "1"}), false, 18, 0, 9, 0, 1.0, 0.5},
       {"a value that is no number", with({"data", "1.5", "n/a", "2"}), false, 18, 0, 9, 3, 1.0, 0.5},
   };
@@ -131,7 +189,8 @@ TEST(RiskTraj, LoadFromListCases) {
     EXPECT_DOUBLE_EQ(t.weight, c.weight);
     EXPECT_DOUBLE_EQ(t.pTile, c.pTile);
     for (int f = 0; f < kRiskFactorCount; ++f)
-      EXPECT_EQ(t.activeRF[static_cast<size_t>(f)], f == c.riskType && c.marked && IsValidRiskFactor(c.riskType) ? 1 : 0);
+      EXPECT_EQ(t.activeRF[static_cast<size_t>(f)],
+                f == c.riskType && c.marked && IsValidRiskFactor(c.riskType) ? 1 : 0);
   }
 }
 
@@ -142,12 +201,13 @@ TEST(RiskTraj, LoadFromListDetails) {
   EXPECT_EQ(t.year, 2015);
 
   // Values parsed before a failure stay; the bad one is 0.
-  ASSERT_FALSE(t.LoadFromList(Fields{"age", "18", "sexGp", "0", "year", "2020", "risktype", "8", "data", "1.5", "x", "2"}));
+  ASSERT_FALSE(t.LoadFromList(
+      Fields{"age", "18", "sexGp", "0", "year", "2020", "risktype", "8", "data", "1.5", "x", "2"}));
   EXPECT_EQ(t.values, (std::vector<double>{1.5, 0.0, 2.0}));
 
   TRiskTraj b;
-  ASSERT_TRUE(b.LoadFromList(
-      Fields{"id", "7", "age", "30", "sexGp", "1", "year", "2019", "risktype", "9", "p-tile", "0.9", "rfFile", "pm.rfa", "data", "13.5"}));
+  ASSERT_TRUE(b.LoadFromList(Fields{"id", "7", "age", "30", "sexGp", "1", "year", "2019", "risktype", "9",
+                                    "p-tile", "0.9", "rfFile", "pm.rfa", "data", "13.5"}));
   EXPECT_EQ(b.id, 7);
   EXPECT_DOUBLE_EQ(b.pTileRF[rf_pm25], 0.9);
   EXPECT_EQ(b.rfFileNames[rf_pm25], "pm.rfa");
@@ -159,8 +219,8 @@ TEST(RiskTraj, LoadFromFileChecksTheExtension) {
   test::TempDir dir;
   const std::string line = "age\t18\tsexGp\t0\tyear\t2020\trisktype\t8\tdata\t20.5\r\n";
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"a.trj", true}, {"b.TRJ", true}, {"c.txt", true}, {"d.TxT", true},
-      {"e.csv", false}, {"f", false}, {"g.trj.bak", false},
+      {"a.trj", true},  {"b.TRJ", true}, {"c.txt", true},      {"d.TxT", true},
+      {"e.csv", false}, {"f", false},    {"g.trj.bak", false},
   };
   for (const auto& [name, accepted] : cases) {
     const auto path = dir.path() / name;
@@ -203,8 +263,11 @@ TEST(RiskTraj, SeveralLinesFillTheirOwnFactors) {
 TEST(RiskTraj, MalformedFilesAreRefusedWithoutHarm) {
   test::TempDir dir;
   const std::vector<std::string> contents = {
-      "\t\t\t\r\n", "data\r\n", "risktype\t99999999999999\tage\t1\tsexGp\t0\tyear\t1\tdata\t1\r\n",
-      "age\t-5\tsexGp\t0\tyear\t2020\trisktype\t8\tdata\t1\r\n", std::string("\0\xff\t\x01", 4),
+      "\t\t\t\r\n",
+      "data\r\n",
+      "risktype\t99999999999999\tage\t1\tsexGp\t0\tyear\t1\tdata\t1\r\n",
+      "age\t-5\tsexGp\t0\tyear\t2020\trisktype\t8\tdata\t1\r\n",
+      std::string("\0\xff\t\x01", 4),
       "id\tage\tsexGp\tyear\trisktype\tdata\r\n",
   };
   for (const auto& content : contents) {
@@ -228,7 +291,7 @@ TEST(RiskTraj, EmptyFileAndNothingToWrite) {
   TRiskTraj t;
   t.activeRF[rf_no2] = 1;  // active but without values
   t.rfValues[rf_pm25] = {1.0};
-  t.nYears = 1;            // values but not active
+  t.nYears = 1;  // values but not active
   EXPECT_EQ(t.SaveToFile((dir.path() / "none.txt").string(), false).Count(), 0);
   EXPECT_EQ(ReadFileBytes(dir.path() / "none.trj"), "");
 
@@ -261,7 +324,8 @@ TEST(RiskTraj, WriteToASB) {
   EXPECT_FALSE(r.activeRF[rf_bp]);
   // Start values: the first yearly value where there is one, else the factor's default.
   const std::vector<double> start = {15.0, 0.0, 135.0, 0.01, 0.0, 0.0, 0.0, 0.4, 20.5, 0.0};
-  for (int f = 0; f < kRiskFactorCount; ++f) EXPECT_DOUBLE_EQ(r.startValue[static_cast<size_t>(f)], start[static_cast<size_t>(f)]) << f;
+  for (int f = 0; f < kRiskFactorCount; ++f)
+    EXPECT_DOUBLE_EQ(r.startValue[static_cast<size_t>(f)], start[static_cast<size_t>(f)]) << f;
   EXPECT_DOUBLE_EQ(r.startPercentile[rf_no2], 0.25);
   EXPECT_DOUBLE_EQ(r.startPercentile[rf_bp], 0.8);
   EXPECT_DOUBLE_EQ(r.startPercentile[rf_bmi], 0.5);

@@ -1,5 +1,3 @@
-#include "model/FileIO.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/FileIO.h"
 #include "platform/FileUtil.h"
 
 namespace vantrosk {

@@ -1,5 +1,3 @@
-#include "model/GridFuncs.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/GridFuncs.h"
 #include "platform/FileUtil.h"
 
 namespace vantrosk {
@@ -21,16 +20,16 @@ TEST(GridFuncs, UnpackDelimitedText) {
     Fields fields;
   };
   const std::vector<Case> cases = {
-      {"a\tb\t", INT_MAX, {"a", "b"}},          // a trailing tab separates nothing
-      {"a\t\tb", INT_MAX, {"a", "", "b"}},      // empty fields are kept
+      {"a\tb\t", INT_MAX, {"a", "b"}},      // a trailing tab separates nothing
+      {"a\t\tb", INT_MAX, {"a", "", "b"}},  // empty fields are kept
       {"a b", INT_MAX, {"a b"}},
-      {" a b ", INT_MAX, {" a b "}},            // without a separator the line stays as it is
+      {" a b ", INT_MAX, {" a b "}},  // without a separator the line stays as it is
       {"", INT_MAX, {""}},
       {"\t", INT_MAX, {"\t"}},
       {"\"x y\"\t 7 ", INT_MAX, {"x y", "7"}},
-      {"\" q \"\t\"", INT_MAX, {"q", ""}},      // a lone quote loses its only character
+      {"\" q \"\t\"", INT_MAX, {"q", ""}},  // a lone quote loses its only character
       {"\tb", INT_MAX, {"", "b"}},
-      {"a\tb\tc\td", 1, {"a", "b"}},            // field m ends at the next separator
+      {"a\tb\tc\td", 1, {"a", "b"}},  // field m ends at the next separator
       {"a\tb\tc\td", 0, {"a"}},
       {"a\tb\tc\t\t", INT_MAX, {"a", "b", "c", ""}},
       {"1\t2\r", INT_MAX, {"1", "2"}},
@@ -45,9 +44,10 @@ TEST(GridFuncs, UnpackDelimitedText) {
 
 TEST(GridFuncs, Getdelimited) {
   const std::vector<std::tuple<std::string, int, std::string>> cases = {
-      {"a\tb\tc", 0, "a"},    {"a\tb\tc", 2, "c"},      {"a\tb\tc", 3, ""},  {"a\tb\tc", -1, ""},
-      {"abc", 0, ""},          // no separator: empty, also for index 0
-      {"a\t\" 2.5 \"", 1, "2.5"}, {"a\tb\t", 1, "b"},  {"a\tb\t", 2, ""},   {"a\t\tb", 1, ""},
+      {"a\tb\tc", 0, "a"},        {"a\tb\tc", 2, "c"}, {"a\tb\tc", 3, ""},
+      {"a\tb\tc", -1, ""},        {"abc", 0, ""},  // no separator: empty, also for index 0
+      {"a\t\" 2.5 \"", 1, "2.5"}, {"a\tb\t", 1, "b"},  {"a\tb\t", 2, ""},
+      {"a\t\tb", 1, ""},
   };
   for (const auto& [line, index, expected] : cases)
     EXPECT_EQ(TGridFuncs::getdelimited(line, index), expected) << "'" << line << "' [" << index << "]";

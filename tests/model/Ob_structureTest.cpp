@@ -1,9 +1,9 @@
-#include "model/Ob_structure.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "model/Ob_structure.h"
 
 namespace vantrosk {
 namespace {
@@ -74,7 +74,9 @@ TEST(Ob_structure, TypedFieldsFollowTheKeywordNumber) {
 
 TEST(Ob_structure, CalibrationFlagIsSetWhenOutIsBelowIn) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"calibration|5|2|1", true}, {"calibration|5|1|2", false}, {"BPcalibration|24|1|1", false},
+      {"calibration|5|2|1", true},
+      {"calibration|5|1|2", false},
+      {"BPcalibration|24|1|1", false},
       {"SALCalibration", false},
   };
   TOb_structure parser;
@@ -88,8 +90,9 @@ TEST(Ob_structure, CalibrationFlagIsSetWhenOutIsBelowIn) {
 
 TEST(Ob_structure, RejectsInvalidHeaders) {
   const std::vector<std::string> lines = {
-      "Incidence", "No2calibration", "", "costs|33|0|1", "costs|x|0|1", "costs|-1|0|1", "costs|4|0|",
-      "costs|4||1", "|4|0|1x", "incidence|99999999999|0|1", "incidence |0", "relative_no2 ",
+      "Incidence",    "No2calibration", "",           "costs|33|0|1", "costs|x|0|1",
+      "costs|-1|0|1", "costs|4|0|",     "costs|4||1", "|4|0|1x",      "incidence|99999999999|0|1",
+      "incidence |0", "relative_no2 ",
   };
   TOb_structure parser;
   for (const auto& line : lines) {
@@ -103,7 +106,7 @@ TEST(Ob_structure, SmallConversions) {
   EXPECT_EQ(TOb_structure::getDelimitedSuffix(0, 10), "|0|10");
   EXPECT_EQ(TOb_structure::IntToDisease(24), dthO);
   const std::vector<std::pair<TMeasure, int>> cases = {
-      {TMeasure::smk, 0},  {TMeasure::smk2, 1}, {TMeasure::smk2M, 1}, {TMeasure::smk3, 2},
+      {TMeasure::smk, 0},  {TMeasure::smk2, 1}, {TMeasure::smk2M, 1},  {TMeasure::smk3, 2},
       {TMeasure::smk4, 3}, {TMeasure::smk5, 4}, {TMeasure::smk3M, -1}, {TMeasure::bmi, -1},
   };
   for (const auto& [m, expected] : cases)

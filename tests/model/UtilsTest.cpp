@@ -1,11 +1,10 @@
-#include "model/Utils.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/Utils.h"
 #include "platform/FileUtil.h"
 #include "platform/StringGrid.h"
 
@@ -70,12 +69,9 @@ TEST(Utils, SplitString) {
 
 TEST(Utils, StringReplaceAll) {
   const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases = {
-      {"a\\b\\c", "\\", "/", "a/b/c"},
-      {"aaa", "aa", "b", "ba"},  // non-overlapping, left to right
-      {"abc", "x", "y", "abc"},
-      {"abab", "ab", "", ""},
-      {"x", "x", "xx", "xx"},
-      {"abc", "", "z", "abc"},  // an empty pattern changes nothing
+      {"a\\b\\c", "\\", "/", "a/b/c"}, {"aaa", "aa", "b", "ba"},  // non-overlapping, left to right
+      {"abc", "x", "y", "abc"},        {"abab", "ab", "", ""},
+      {"x", "x", "xx", "xx"},          {"abc", "", "z", "abc"},  // an empty pattern changes nothing
   };
   for (auto [text, from, to, expected] : cases) {
     Utils::stringReplaceAll(text, from, to);

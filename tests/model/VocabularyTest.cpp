@@ -1,10 +1,10 @@
 // The name tables are part of the data format: texts and numbers must match the files.
-#include "model/Vocabulary.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "model/Vocabulary.h"
 
 namespace vantrosk {
 namespace {
@@ -113,8 +113,8 @@ TEST(Vocabulary, OrderOfRiskAndCostTypesDiffersFromKeywordNumbers) {
 
 TEST(Vocabulary, HeaderKeywordLookupIsExactAndCaseSensitive) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"incidence", 0}, {"Incidence", -1}, {"SALCalibration", 25}, {"Salcalibration", -1},
-      {"AB_costs", 32}, {"multistate", 16}, {"incidence ", -1},    {"", -1},
+      {"incidence", 0},       {"Incidence", -1},     {"SALCalibration", 25}, {"Salcalibration", -1},
+      {"AB_costs", 32},       {"multistate", 16},    {"incidence ", -1},     {"", -1},
       {"No2calibration", -1}, {"relative_pm25", 31},
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(FindHeaderKeyword(text), number) << "'" << text << "'";
@@ -141,7 +141,7 @@ TEST(Vocabulary, SexIndexAndTSex) {
 
 TEST(Vocabulary, SmokingStatusCollapses) {
   const std::vector<std::tuple<int, std::string, int, int>> cases = {
-      {smk_non, "non smoker", 0, 1},    {smk_light, "light smoker", 1, 2}, {smk_heavy, "heavy smoker", 1, 2},
+      {smk_non, "non smoker", 0, 1},     {smk_light, "light smoker", 1, 2}, {smk_heavy, "heavy smoker", 1, 2},
       {smk_never, "never smoked", 0, 0}, {smk_ex, "ex smoker", 0, 1},
   };
   for (const auto& [s, name, two, three] : cases) {
