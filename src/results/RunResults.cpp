@@ -5,27 +5,29 @@
 
 namespace vantrosk {
 
-TRunResultOutcome WriteRunResults(TResultGrids& g, const TRunResultInputs& in) {
+TRunResultOutcome WriteRunResults(const TResultGridRefs& g, const TRunResultInputs& in,
+                                  const std::function<bool()>& save) {
   TRunResultOutcome out;
-  bool ok = WriteDiseaseCases(g.StringGrid3, g.StringGrid8, "[B] ", in.cohortSize, &in.baselineAlive);
-  ok = WriteDiseaseCases(g.StringGrid6, g.StringGrid9, "[S] ", in.cohortSize, &in.scenarioAlive) && ok;
-  ok = WriteDiseaseCaseswithratio(g.StringGrid3, g.StringGrid14, "[B] ", &in.baselineAlive) && ok;
-  ok = WriteDiseaseCaseswithratio(g.StringGrid6, g.StringGrid15, "[S] ", &in.scenarioAlive) && ok;
-  WriteCasesAvoided(g.StringGrid8, g.StringGrid9, g.StringGrid7);
-  ok = WriteCasesAvoidedperratio(g.StringGrid14, g.StringGrid3, g.StringGrid15, g.StringGrid16, in.cohortNumber,
+  bool ok = WriteDiseaseCases(*g.StringGrid3, *g.StringGrid8, "[B] ", in.cohortSize, &in.baselineAlive);
+  ok = WriteDiseaseCases(*g.StringGrid6, *g.StringGrid9, "[S] ", in.cohortSize, &in.scenarioAlive) && ok;
+  ok = WriteDiseaseCaseswithratio(*g.StringGrid3, *g.StringGrid14, "[B] ", &in.baselineAlive) && ok;
+  ok = WriteDiseaseCaseswithratio(*g.StringGrid6, *g.StringGrid15, "[S] ", &in.scenarioAlive) && ok;
+  WriteCasesAvoided(*g.StringGrid8, *g.StringGrid9, *g.StringGrid7);
+  ok = WriteCasesAvoidedperratio(*g.StringGrid14, *g.StringGrid3, *g.StringGrid15, *g.StringGrid16, in.cohortNumber,
                                  in.scenarioChoice) && ok;
-  ok = WriteCasesAvoidedperratio(g.StringGrid19, g.StringGrid19, g.StringGrid17, g.StringGrid18, in.cohortNumber,
+  ok = WriteCasesAvoidedperratio(*g.StringGrid19, *g.StringGrid19, *g.StringGrid17, *g.StringGrid18, in.cohortNumber,
                                  in.scenarioChoice) && ok;
 
-  WriteCostGrids(g.StringGrid14, g.StringGrid15, g.StringGrid16, g.BaselineCosts, g.ScenarioCosts,
-                 g.DifferenceCosts, in.costMaps, in.economics.discountRate, in.runFolder);
-  out.summary = WriteSummaryGrid(g.StringGrid2, g.StringGrid5, g.StringGrid3, g.StringGrid6,
+  WriteCostGrids(*g.StringGrid14, *g.StringGrid15, *g.StringGrid16, *g.BaselineCosts, *g.ScenarioCosts,
+                 *g.DifferenceCosts, in.costMaps, in.economics.discountRate, in.runFolder);
+  out.summary = WriteSummaryGrid(*g.StringGrid2, *g.StringGrid5, *g.StringGrid3, *g.StringGrid6,
                                  in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics);
   out.ok = ok;
   if (ok) {
-    out.saved = SaveRunFiles(in.runFolder, in.costMaps, in.setupLines,
-                             {&g.StringGrid14, &g.StringGrid15, &g.StringGrid16, &g.BaselineCosts, &g.ScenarioCosts,
-                              &g.DifferenceCosts});
+    out.saved = save ? save()
+                     : SaveRunFiles(in.runFolder, in.costMaps, in.setupLines,
+                                    {g.StringGrid14, g.StringGrid15, g.StringGrid16, g.BaselineCosts, g.ScenarioCosts,
+                                     g.DifferenceCosts});
   }
   return out;
 }

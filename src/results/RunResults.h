@@ -3,6 +3,7 @@
 // differences, costs and the health-economic summary, then the run's files.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,13 @@ struct TRunResultOutcome {
 
 // Fills every grid derived from the probability grids (StringGrid3, StringGrid6 and the stage
 // grids StringGrid19, StringGrid17, which the caller has written) and writes the per-disease
-// cost files; when every count and per-100,000 grid was produced, also the run-saving files.
+// cost files; when every count and per-100,000 grid was produced, also the run-saving files,
+// through `save` when given (it returns whether they were written), else SaveRunFiles.
 // Throws EFileError when a file cannot be written.
-TRunResultOutcome WriteRunResults(TResultGrids& grids, const TRunResultInputs& inputs);
+TRunResultOutcome WriteRunResults(const TResultGridRefs& grids, const TRunResultInputs& inputs,
+                                  const std::function<bool()>& save = {});
+inline TRunResultOutcome WriteRunResults(TResultGrids& grids, const TRunResultInputs& inputs) {
+  return WriteRunResults(RefsOf(grids), inputs);
+}
 
 }  // namespace vantrosk
