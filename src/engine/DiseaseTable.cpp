@@ -1,0 +1,330 @@
+#include "engine/DiseaseTable.h"
+
+#include <algorithm>
+
+#include "engine/StageSweep.h"
+#include "model/Disease.h"
+#include "model/PersonState.h"
+#include "platform/Dialog.h"
+
+namespace vantrosk {
+
+namespace {
+constexpr int kDeadAge = 110;  // everyone alive is dead at this age
+}
+
+TdiseaseTable::TdiseaseTable(const TASBrec& person_, const std::vector<const TDisease*>& diseases, TRisks riskKind_,
+                             int maxDiseases_, TDialog& dialog, TStepEngine engine)
+    : person(person_),
+      diseaseList(diseases),
+      riskKind(riskKind_),
+      maxDiseases(maxDiseases_),
+      nDiseases(static_cast<int>(diseases.size())),
+      ageNow(person_.age),
+      yearNow(person_.yearIndex),
+      dialog_(dialog),
+      stepEngine_(engine) {
+  for (int i = 0; i < nDiseases; ++i)
+    if (diseaseList[static_cast<size_t>(i)]->disease == uns) unspecIndex = i;  // the last one wins
+  setStateList();
+  lifeYears = diseaseYears = healthyAge = yll = yld = daly = 0;
+}
+
+TdiseaseTable::~TdiseaseTable() { clearStateList(); }
+
+void TdiseaseTable::clearStateList() {
+  stateList.clear();
+  sweep_.reset();
+}
+
+bool TdiseaseTable::IsMultiStage(int d) const { return diseaseList[static_cast<size_t>(d)]->StateCount() > 1; }
+
+bool TdiseaseTable::setStateList() {
+  nStages = 0;
+  stageOffset.assign(static_cast<size_t>(nDiseases), 0);
+  bool hasUnspec = false;
+  for (int d = 0; d < nDiseases; ++d) {
+    const TDisease& dis = *diseaseList[static_cast<size_t>(d)];
+    stageOffset[static_cast<size_t>(d)] = nStages;
+    nStages += dis.StateCount();
+    if (dis.disease == uns) hasUnspec = true;
+  }
+  diseasePrevalence.assign(static_cast<size_t>(nDiseases), 0.0);
+  stagePrevalence.assign(static_cast<size_t>(nStages), 0.0);
+  nStates = 0;
+  clearStateList();
+
+  if (!hasUnspec) {
+    dialog_.MessageDlg("cannot proceed; the disease list does not have an unspec-disease",
+                       TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  // A real disease that cannot move between its stages cannot be simulated (the disease list
+  // refuses such a run; a table built directly refuses too instead of reading missing data).
+  for (int d = 0; d < nDiseases; ++d) {
+    const TDisease& dis = *diseaseList[static_cast<size_t>(d)];
+    if (d != unspecIndex && dis.disease != uns && (!dis.HasValidTransitions() || dis.StateCount() < 1)) {
+      dialog_.MessageDlg("cannot proceed; the stage transitions of the disease " + DiseaseName(dis.disease) +
+                             " are incomplete",
+                         TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+      return false;
+    }
+  }
+
+  std::vector<int> real;  // list positions of the real diseases
+  for (int d = 0; d < nDiseases; ++d)
+    if (diseaseList[static_cast<size_t>(d)]->disease != uns) real.push_back(d);
+
+  auto newState = [&]() { return std::make_unique<TpersonState>(person, diseaseList); };
+  auto stagesOf = [&](int d) { return diseaseList[static_cast<size_t>(d)]->StateCount(); };
+
+  stateList.push_back(newState());  // disease-free
+  if (riskKind == ri_survival) {
+    const auto n = real.size();
+    if (nDiseases > 1)
+      for (size_t i = 0; i < n; ++i)
+        for (int si = 1; si <= stagesOf(real[i]); ++si) {
+          auto s = newState();
+          s->AddDisease(real[i], si);
+          stateList.push_back(std::move(s));
+        }
+    if (nDiseases > 2)
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+          for (int si = 1; si <= stagesOf(real[i]); ++si)
+            for (int sj = 1; sj <= stagesOf(real[j]); ++sj) {
+              auto s = newState();
+              s->AddDisease(real[i], si);
+              s->AddDisease(real[j], sj);
+              stateList.push_back(std::move(s));
+            }
+    if (nDiseases > 3)
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+          for (size_t k = j + 1; k < n; ++k)
+            for (int si = 1; si <= stagesOf(real[i]); ++si)
+              for (int sj = 1; sj <= stagesOf(real[j]); ++sj)
+                for (int sk = 1; sk <= stagesOf(real[k]); ++sk) {
+                  auto s = newState();
+                  s->AddDisease(real[i], si);
+                  s->AddDisease(real[j], sj);
+                  s->AddDisease(real[k], sk);
+                  stateList.push_back(std::move(s));
+                }
+    if (maxDiseases > 3 && nDiseases > 4)
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+          for (size_t k = j + 1; k < n; ++k)
+            for (size_t l = k + 1; l < n; ++l) {
+              // A combination of four terminal diseases has no state, whatever the stages.
+              int terminal = 0;
+              for (int d : {real[i], real[j], real[k], real[l]})
+                if (diseaseList[static_cast<size_t>(d)]->terminal) ++terminal;
+              if (terminal > 3) continue;
+              for (int si = 1; si <= stagesOf(real[i]); ++si)
+                for (int sj = 1; sj <= stagesOf(real[j]); ++sj)
+                  for (int sk = 1; sk <= stagesOf(real[k]); ++sk)
+                    for (int sl = 1; sl <= stagesOf(real[l]); ++sl) {
+                      auto s = newState();
+                      s->AddDisease(real[i], si);
+                      s->AddDisease(real[j], sj);
+                      s->AddDisease(real[k], sk);
+                      s->AddDisease(real[l], sl);
+                      stateList.push_back(std::move(s));
+                    }
+            }
+  }
+  auto dead = newState();
+  dead->alive = false;
+  stateList.push_back(std::move(dead));
+
+  nStates = static_cast<int>(stateList.size());
+  SetInitialState();
+  return true;
+}
+
+void TdiseaseTable::SetInitialState() {
+  for (auto& s : stateList) s->probability = 0;
+  if (nStates == 0) return;
+  if (person.initByPrevalence != 0) {
+    double sum = 0;
+    for (auto& s : stateList) {
+      if (!s->alive || s->nDiseases != 1) continue;
+      const int d = s->diseaseIndex[0];
+      if (d == unspecIndex) continue;
+      const TDisease& dis = *diseaseList[static_cast<size_t>(d)];
+      const TSex sex = static_cast<TSex>(s->sex);
+      if (dis.StateCount() == 1) {
+        s->probability = dis.getPrevalenceRisk(sex, person.age);
+      } else {
+        const TDiseaseState* stage = dis.State(s->stage[static_cast<size_t>(d)] - 1);
+        const TRisk* prevalence = nullptr;
+        for (int i = 0; stage && i < stage->RiskCount(); ++i)
+          if (stage->Risk(i) && stage->Risk(i)->riskType == rt_prevalence) prevalence = stage->Risk(i);
+        s->probability = prevalence ? prevalence->getBaseRisk(person.age, sex) : 0.0;
+      }
+      sum += s->probability;
+    }
+    stateList.front()->probability = 1.0 - sum;  // negative when prevalences add up to more than 1
+  } else {
+    std::vector<int> positions;
+    for (int d = 0; d < nDiseases && d < static_cast<int>(person.diseaseFlags.size()); ++d)
+      if (person.diseaseFlags[static_cast<size_t>(d)]) positions.push_back(d);
+    // A count above the flags set matches no state (instead of reading past the positions).
+    if (static_cast<int>(positions.size()) < person.nStartDiseases)
+      positions.resize(static_cast<size_t>(person.nStartDiseases), -1);
+    const int k = FindStateWithDiseases(person.nStartDiseases, positions.data());
+    if (k >= 0) stateList[static_cast<size_t>(k)]->probability = 1.0;
+  }
+  UpdatePrevalence();
+}
+
+int TdiseaseTable::FindStateWithDiseases(int count, const int* positions) const {
+  for (int k = 0; k < nStates; ++k) {
+    const TpersonState& s = *stateList[static_cast<size_t>(k)];
+    if (!s.alive || s.nDiseases != count) continue;
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) {
+      const int d = positions[i];
+      all = d >= 0 && d < nDiseases && s.hasDisease[static_cast<size_t>(d)];
+    }
+    if (all) return k;
+  }
+  return -1;
+}
+
+void TdiseaseTable::UpdatePrevalence() {
+  std::fill(diseasePrevalence.begin(), diseasePrevalence.end(), 0.0);
+  std::fill(stagePrevalence.begin(), stagePrevalence.end(), 0.0);
+  if (nStates == 0) return;
+  double sum = 0;
+  for (const auto& s : stateList) {
+    const double p = s->probability;
+    for (int i = 0; i < s->nDiseases; ++i) {
+      const int d = s->diseaseIndex[static_cast<size_t>(i)];
+      stagePrevalence[static_cast<size_t>(stageOffset[static_cast<size_t>(d)] + s->stage[static_cast<size_t>(d)] - 1)] += p;
+      diseasePrevalence[static_cast<size_t>(d)] += p;
+    }
+    sum += p;
+  }
+  // All mass can leave only through combinations without a state; then there is no share to give.
+  if (sum == 0) {
+    pDead = 0;
+    return;
+  }
+  pDead = stateList.back()->probability / sum;
+  for (double& v : diseasePrevalence) v /= sum;
+  for (double& v : stagePrevalence) v /= sum;
+  if (pDead >= 1) std::fill(diseasePrevalence.begin(), diseasePrevalence.end(), 0.0);
+}
+
+double TdiseaseTable::CaseFatality(int d, int stage, const TpersonState& s) const {
+  const TDisease& dis = *diseaseList[static_cast<size_t>(d)];
+  const TSex sex = static_cast<TSex>(s.sex);
+  // A one-stage disease uses its disease-level survival data when it has them.
+  if (dis.StateCount() <= 1 && dis.survival.present)
+    return dis.getRisk(s.age, s.age - 1, sex, s.bmi, s.tobacPack.get(), riskFlags.data(), ri_survival);
+  // Otherwise the survival table of the stage held (multi-stage diseases keep one per stage).
+  const TDisStateTransition* t = dis.Transitions();
+  if (t && t->valid && stage >= 1 && stage < t->nStates) {
+    const TRisk* survival = t->survivalRisk[static_cast<size_t>(stage)];
+    if (survival && survival->present) return survival->getCaseFatality(s.age, s.age - 1, sex);
+  }
+  return 0.0;  // no survival data: no excess deaths (warned when the disease list is checked)
+}
+
+double TdiseaseTable::getPdeath(const TpersonState& s) const {
+  double pD = 0;
+  if (unspecIndex >= 0)
+    pD = diseaseList[static_cast<size_t>(unspecIndex)]->getUncalibratedDeathRisk(static_cast<TSex>(s.sex), s.age);
+  if (!s.alive) {
+    pD = 1;
+  } else {
+    for (int i = 0; i < s.nDiseases; ++i) {
+      const int d = s.diseaseIndex[static_cast<size_t>(i)];
+      if (s.hasTerminalDisease[static_cast<size_t>(d)]) pD += CaseFatality(d, s.stage[static_cast<size_t>(d)], s);
+    }
+  }
+  return std::min(pD, 1.0);
+}
+
+double TdiseaseTable::LifeExpBar(int age) const {
+  if (unspecIndex < 0) return age;
+  const TDisease& unspec = *diseaseList[static_cast<size_t>(unspecIndex)];
+  double e = age;
+  double b = 1;  // probability of surviving to the next age
+  for (int a = age + 1; a <= 109; ++a) {
+    const double q = unspec.getUncalibratedDeathRisk(static_cast<TSex>(person.sex), a);
+    b *= 1 - q;
+    e += b;
+  }
+  return e;
+}
+
+float TdiseaseTable::getDeltaBP_Feng(int age, float bpSys, float saltReduction) const {
+  if (age > 64 || bpSys > 140) return 1.225f * saltReduction;
+  return 0.55f * saltReduction;
+}
+
+double TdiseaseTable::Probability(int k) const { return stateList[static_cast<size_t>(k)]->probability; }
+
+void TdiseaseTable::StateUpdate(float bmi, TSmkStatus smkStatus, float bpSys, float salt, float saltReduction,
+                                float oh, float pa, float no2, float pm25) {
+  if (nStates == 0) return;  // a table without states is never advanced
+  if (stepEngine_ == seReference)
+    StateUpdateReference(bmi, smkStatus, bpSys, salt, saltReduction, oh, pa, no2, pm25);
+  else
+    StateUpdateFast(bmi, smkStatus, bpSys, salt, saltReduction, oh, pa, no2, pm25);
+}
+
+void TdiseaseTable::WriteYearValues(TpersonState& f, float bmi, TSmkStatus smkStatus, float bpSys, float salt,
+                                    float saltReduction, float oh, float pa, float no2, float pm25) const {
+  f.bmi = bmi;
+  f.bpSys = bpSys;
+  f.salt = salt;
+  f.saltReduction = saltReduction;
+  f.oh = oh;
+  f.pa = pa;
+  f.no2 = no2;
+  f.pm25 = pm25;
+  f.bpSys = bpSys - getDeltaBP_Feng(f.age, bpSys, saltReduction);
+  f.smkStatus = f.tobacPack->UpdateStatusWithSmkStatus(smkStatus, f.age);
+}
+
+void TdiseaseTable::FillRiskRec(const TpersonState& f, TRiskRec& rec) const {
+  rec.exposure[rf_bmi] = f.bmi;
+  rec.exposure[rf_smk] = static_cast<float>(f.smkStatus);
+  rec.exposure[rf_bp] = f.bpSys;
+  rec.exposure[rf_oh] = f.oh;
+  rec.exposure[rf_pa] = f.pa;
+  rec.exposure[rf_no2] = f.no2;
+  rec.exposure[rf_pm25] = f.pm25;
+  for (int i = 0; i < kRiskFactorCount; ++i) rec.active[static_cast<size_t>(i)] = person.activeRF[static_cast<size_t>(i)];
+  rec.smkKind = 2;
+  rec.smkState = f.smkStatus;
+}
+
+void TdiseaseTable::FinishStep(const std::vector<double>& next, TSmkStatus lastStatus) {
+  const size_t last = next.size() - 1;
+  for (size_t k = 0; k < stateList.size(); ++k) {
+    TpersonState& s = *stateList[k];
+    ++s.age;
+    ++s.yearIndex;
+    s.smkStatus = s.tobacPack->UpdateStatusWithSmkStatus(lastStatus, s.age);
+    s.probability = next[k];
+    if (s.age >= kDeadAge) s.probability = s.alive ? 0.0 : 1.0;
+  }
+  UpdatePrevalence();
+  ++ageNow;
+  ++yearNow;
+  lifeYears += 1 - next[last];
+  diseaseYears += 1 - next[last] - next[0];
+  const int a0 = person.age;
+  if (lifeExpStart_ < 0) lifeExpStart_ = LifeExpBar(a0);
+  yll = lifeExpStart_ - (a0 + lifeYears);
+  yld = diseaseYears;
+  healthyAge = a0 + lifeYears - diseaseYears;
+  daly = yll + yld;
+}
+
+}  // namespace vantrosk
