@@ -1,7 +1,5 @@
 #include "engine/SetupRows.h"
 
-#include <array>
-
 namespace vantrosk {
 namespace {
 
@@ -45,11 +43,6 @@ std::vector<std::string> DiscountingPickList() {
   for (int tenths = 0; tenths <= 100; ++tenths)
     list.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
   return list;
-}
-
-TAgeRange AgeRangeOf(int k) {
-  static constexpr std::array<TAgeRange, 6> kRanges = {{{18, 100}, {1, 18}, {18, 100}, {18, 39}, {40, 64}, {65, 100}}};
-  return kRanges.at(static_cast<size_t>(k));
 }
 
 int AgeRangeIndexOfCohort(int cohortNumber) {

@@ -42,13 +42,8 @@ std::vector<std::string> ReductionPickList();
 // "0.0" .. "10.0" in steps of 0.1.
 std::vector<std::string> DiscountingPickList();
 
-// Cohort age ranges by range index k (0 is the single-person range), ages in years.
-struct TAgeRange {
-  int lo;
-  int hi;
-};
-TAgeRange AgeRangeOf(int k);
-// Range index of a cohort number: c + 1, less 5 above 5; -1 (not a cohort) gives 0.
+// Age-range index (of kAgeRanges) of a cohort number: c + 1, less 5 above 5; -1 (not a
+// cohort) gives 0, the single-person range.
 int AgeRangeIndexOfCohort(int cohortNumber);
 // Cohorts 5..9 keep only the people exposed to high pollution levels.
 bool IsHighExposureCohort(int cohortNumber);

@@ -1,0 +1,139 @@
+#include "engine/Tool64.h"
+
+#include <algorithm>
+
+#include "engine/OutputFolders.h"
+#include "engine/Ts64.h"
+#include "model/GridFuncs.h"
+#include "platform/Dialog.h"
+#include "platform/FileUtil.h"
+#include "platform/FloatFormat.h"
+#include "riskfactors/LocalPopulation.h"
+#include "riskfactors/RiskFactor.h"
+
+namespace vantrosk {
+
+namespace fs = std::filesystem;
+
+TTool64::TTool64(fs::path base, TRiskFactorType riskFactor_, TDialog& dialog, std::string launcherArea)
+    : baseFolder(std::move(base)),
+      areasFile(GeographicalAreasFile(baseFolder)),
+      riskFactor(riskFactor_),
+      setup(baseFolder, riskFactor_, dialog, inputFiles),
+      dialog_(dialog) {
+  activeRiskFactors[static_cast<size_t>(riskFactor)] = true;
+  setup.activeRiskFactors = activeRiskFactors;
+  setup.launcherArea = std::move(launcherArea);
+  // The start population, for the population tree before any run: England when the list has
+  // it, else the first area (a program folder for other regions has no England).
+  auto areas = LoadGeographicalAreas(baseFolder);
+  std::string startArea = "England";
+  if (!areas.empty() && std::find(areas.begin(), areas.end(), startArea) == areas.end()) startArea = areas.front();
+  for (int sex = 0; sex < 2; ++sex) {
+    const fs::path file = PopulationFile(baseFolder, sex);
+    if (inputFiles.IndexOf(file.string()) < 0) inputFiles.Add(file.string());
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) continue;
+    int total = 0;
+    try {
+      ExtractLocalPopulationFile(sex, file, startArea, total);
+    } catch (const std::exception& e) {
+      dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+  }
+}
+
+TTool64::~TTool64() = default;
+
+bool TTool64::LoadSetup(const fs::path& setupFile) {
+  bool loaded = setup.LoadSetupFile(setupFile.empty() ? setup.SetupFilePath() : setupFile);
+  setup.setEdit(riskFactor);
+  return loaded;
+}
+
+void TTool64::resetGrids() {
+  for (TStringGrid* grid : {&StringGrid7, &StringGrid8, &StringGrid9, &StringGrid3, &StringGrid6, &StringGrid2,
+                            &BaselineCosts})
+    TGridFuncs::ClearGrid(*grid);
+}
+
+std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populationFile, const std::string& area,
+                                                int& total) {
+  auto& densities = sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities;
+  std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, baseFolder, densities,
+                                                          ageRangeGroups, dialog_);
+  if (!path.empty()) (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
+  return path;
+}
+
+void TTool64::WriteSpec(TStringGrid& grid) {
+  WriteRunSpecRows(runSpec, grid);
+  Ts64 lister(baseFolder.string(), riskFactor);
+  lister.ShowDeployedFiles(inputFiles, grid);
+}
+
+fs::path TTool64::RunFolder() const {
+  return runFolder_.empty() ? OutputFolder(baseFolder) / runSpec.area / runSpec.runId : runFolder_;
+}
+
+void TTool64::printCosts(const std::map<TDiseases, double>& costPerCase, const fs::path& fileName) const {
+  TStringList lines;
+  lines.Add("disease\t\xA3/patient/year");
+  for (const auto& [row, disease] : rowDiseases) {
+    if (disease == uns) continue;
+    auto it = costPerCase.find(disease);
+    lines.Add(DiseaseName(disease) + "\t" + FormatF8_2(it == costPerCase.end() ? 0.0 : it->second));
+  }
+  lines.SaveToFile(fileName);
+}
+
+bool TTool64::SaveConfiguration() {
+  const fs::path folder = RunFolder();
+  SummaryList.SetValues("output directory", folder.string());
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) {
+    dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,
+                       {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  try {
+    printCosts(primaryCareCosts, folder / "Primary_Care_Input_Data.txt");
+    printCosts(secondaryCareCosts, folder / "Secondary_Care_Input_Data.txt");
+    printCosts(medicationCosts, folder / "Medication_Input_Data.txt");
+    printCosts(socialCareCosts, folder / "Social_Care_Input_Data.txt");
+    setup.ValueListEditor1.SaveToFile(folder / "setupFile.nhf");
+    const std::pair<const char*, TStringGrid*> grids[] = {
+        {"Base_Prev", &StringGrid14}, {"Sce_Prev", &StringGrid15},   {"Diff_Prev", &StringGrid16},
+        {"Base_Costs", &BaselineCosts}, {"Sce_Costs", &ScenarioCosts}, {"Diff_Costs", &DifferenceCosts}};
+    for (const auto& [name, grid] : grids) TGridFuncs(*grid).SaveGridToFile(folder / (std::string(name) + ".txt"));
+  } catch (const EFileError& e) {
+    dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  return true;
+}
+
+void TTool64::ShowQoL(TStringGrid& grid) const {
+  int rows = 1;
+  for (int i = 0; i < diseaseList.Count(); ++i)
+    if (diseaseList[i].disease != uns) ++rows;
+  grid.SetColCount(3);
+  grid.SetRowCount(rows);
+  grid.SetCell(0, 0, "disease");
+  grid.SetCell(1, 0, "Male qol");
+  grid.SetCell(2, 0, "Female qol");
+  int row = 1;
+  for (int i = 0; i < diseaseList.Count(); ++i) {
+    const TDisease& d = diseaseList[i];
+    if (d.disease == uns) continue;
+    grid.SetCell(0, row, DiseaseName(d.disease));
+    grid.SetCellValue(1, row, FormatF8_2(d.qolMale), d.qolMale);
+    grid.SetCellValue(2, row, FormatF8_2(d.qolFemale), d.qolFemale);
+    ++row;
+  }
+}
+
+void TTool64::ClearOutput() { vantrosk::ClearOutput(baseFolder, dialog_); }
+
+}  // namespace vantrosk

@@ -1,0 +1,158 @@
+#pragma once
+// The run steps of the main simulation window, without any window: the setup editor, the run
+// initialisation, the trajectory list, the run specification and the result grids. The Qt
+// window and the command-line program drive it; it talks to the user through a TDialog.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/HelpTexts.h"
+#include "engine/RunSpec.h"
+#include "engine/SetupEditor.h"
+#include "engine/TrajectoryList.h"
+#include "model/DiseaseList.h"
+#include "model/Diseases.h"
+#include "model/RiskFactors.h"
+#include "platform/StringGrid.h"
+#include "platform/StringList.h"
+#include "platform/ValueListEditor.h"
+
+namespace vantrosk {
+
+class TDialog;
+class TRiskFactor;
+
+class TTool64 {
+ public:
+  // Builds the window state for one pollutant (rf_no2 or rf_pm25) in the program folder `base`.
+  // launcherArea: the area selected in the launcher; empty means the first area of the list.
+  // Extracts the start population (England, else the first area) as the window does.
+  TTool64(std::filesystem::path base, TRiskFactorType riskFactor, TDialog& dialog, std::string launcherArea = {});
+  ~TTool64();
+  TTool64(const TTool64&) = delete;
+  TTool64& operator=(const TTool64&) = delete;
+
+  // --- Setup page
+  // As the launcher opens the pollutant: load its setup file (or `setupFile`) into the editor,
+  // list it among the input files and apply setEdit. False when the file could not be read.
+  bool LoadSetup(const std::filesystem::path& setupFile = {});
+  void setEdit(TRiskFactorType rf) { setup.setEdit(rf); }
+  int setItemProps(TValueListEditor& editor, const std::string& key, TEditStyle style, bool readOnly) {
+    return TSetupEditor::setItemProps(editor, key, style, readOnly);
+  }
+  int IndexInPickList(const std::string& key, const std::string& value) const {
+    return setup.IndexInPickList(key, value);
+  }
+  // Value of a setup row (key matched ignoring case); empty when absent.
+  std::string SetupValue(const std::string& key) const { return setup.Value(key); }
+  // Clears the count, disease and summary grids and the baseline-cost grid before a run.
+  void resetGrids();
+
+  // --- Help
+  bool Glossary1Click() { return helpPage.ShowGuide(GlossaryPath(baseFolder), dialog_); }
+  bool Costcalculationguide1Click() { return helpPage.ShowGuide(CostGuidePath(baseFolder), dialog_); }
+  std::filesystem::path UserGuide() const { return UserGuidePath(baseFolder); }
+
+  // --- Run initialisation
+  // Turns the setup into a complete run: diseases, population, run folder, run specification,
+  // risk-factor data, trajectories and weights, cost maps. True when every check passed;
+  // otherwise "Initialisation failed" (except for an empty population, which fails silently).
+  bool InitialiseRun();
+  // The "Initialise run" command: InitialiseRun, then the run specification page is shown.
+  bool initialiserun1Click();
+  // The disease model keeps no run years; the years of the run are recorded here.
+  void SetDiseaseStartStop(int startYear, int stopYear);
+  // Destroys every loaded risk-factor definition (the ten slots stay).
+  void clearRFList();
+  void deleteRFList() { clearRFList(); }
+  // Destroys the trajectories and the scenario weights.
+  void deleteTrjList();
+  // Destroys the diseases, removing their files and the diseases list from the input files.
+  void deleteDiseaseList() { diseaseList.deleteDiseaseList(inputFiles); }
+  // Loads the diseases list of the run (diseasesListPath) with the run's risk-factor choices.
+  bool getDiseaseList();
+  // Extracts the area's population of one sex into density files; stores the paths and the
+  // total in the run specification. Returns the whole-age density, "" on failure.
+  std::string ExtractLocalPopulationFile(int sex, const std::filesystem::path& populationFile,
+                                         const std::string& area, int& total);
+
+  // --- Trajectory list
+  bool createTrjList(int k);
+  int fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRiskFactorType rf, TStringList& line);
+  bool createInterventionWeights(int interventionMode, TRiskFactorType rf);
+  void saveTrjList() { trajectories.saveTrjList(RunFolder()); }
+  static int ageToAgeGp0(int age) { return TTrajectoryList::ageToAgeGp0(age); }
+
+  // --- Run specification and output folders
+  // Fills the run specification grid and lists the input files below it.
+  void WriteSpec(TStringGrid& grid);
+  // base/Output/<area>/<runId>.
+  std::filesystem::path RunFolder() const;
+  // Saves the cost inputs, the setup and the six result grids into the run folder. Reports a
+  // failure to write through the dialog and returns false.
+  bool SaveConfiguration();
+  // Writes one cost input file: "disease\t£/patient/year", then each disease but `uns` with
+  // its cost per case (F8.2). Throws EFileError.
+  void printCosts(const std::map<TDiseases, double>& costPerCase, const std::filesystem::path& fileName) const;
+  // Fills the quality-of-life grid: "disease", "Male qol", "Female qol", one row per disease but `uns`.
+  void ShowQoL(TStringGrid& grid) const;
+  void ClearOutput();
+
+  // --- Window state
+  const std::filesystem::path baseFolder;  // the program folder ("base")
+  const std::filesystem::path areasFile;   // base/Data/GeographicalAreas.txt
+  const TRiskFactorType riskFactor;        // the launcher's pollutant
+  std::array<bool, kRiskFactorCount> activeRiskFactors{};
+  int baseFontSize = 12;
+  std::array<int, 6> ageRangeGroups{8, 4, 20, 6, 5, 6};  // age groups per age range
+  TStringList inputFiles;                  // files the run read, listed on the run specification page
+  TS64runSpec runSpec;
+  TSetupEditor setup;                      // the setup rows (ValueListEditor1) and their comments
+  THelpPage helpPage;
+  std::string Caption = "Vantrosk";        // the window caption; the area after an initialisation
+  std::string RunSpecPageCaption;          // "run specification" once initialised
+  bool RunSpecPageVisible = false;
+  std::vector<std::string> diseaseMenuItems;  // display names of the loaded diseases but "unspecified"
+
+  // --- Run data, rebuilt by every initialisation
+  std::filesystem::path diseasesListPath;  // base/Data/<NO2|PM2_5>/<area>/Diseases.bat
+  TDiseaseList diseaseList;
+  std::array<std::unique_ptr<TRiskFactor>, kRiskFactorCount> rfList;  // null for unused factors
+  std::array<std::string, kRiskFactorCount> rfFileNames;
+  TExposureGroupTable exposureGroups{};    // of the run's pollutant
+  std::array<TExposureGroupTable, kRiskFactorCount> rfExposureGroups{};
+  std::array<int, kRiskFactorCount> singlePersonGroups{};  // exposure group of a single person
+  TTrajectoryList trajectories;            // trjList and the scenario weights (interventionWeights)
+  // Cost per prevalent case per year by disease, per category; combined is their sum.
+  std::map<TDiseases, double> primaryCareCosts, secondaryCareCosts, medicationCosts, socialCareCosts, combinedCosts;
+  std::map<int, TDiseases> rowDiseases;    // disease-list position -> disease
+  double maleShare = 0;                    // male population / total population of the area
+  int diseaseStartYear = 0, diseaseStopYear = 0;
+
+  // --- Grids of the window (plain data; the window shows them)
+  TStringGrid RunSpecGrid{2, 25};          // "Run specification" page
+  TStringGrid StringGrid2;                 // health-economic summary
+  TStringGrid StringGrid3, StringGrid6;    // probabilities by disease, baseline / scenario
+  TStringGrid StringGrid5;                 // quality-of-life weights
+  TStringGrid StringGrid7, StringGrid8, StringGrid9;     // counts: difference, baseline, scenario
+  TStringGrid StringGrid14, StringGrid15, StringGrid16;  // per 100,000: baseline, scenario, difference
+  TStringGrid StringGrid17, StringGrid18, StringGrid19;  // by stage: scenario, difference, baseline
+  TStringGrid BaselineCosts, ScenarioCosts, DifferenceCosts;
+  TValueListEditor SummaryList;            // "Output: Summary" key/value list
+
+  TDialog& Dialog() { return dialog_; }
+
+ private:
+  // The trajectory builder's inputs from the current run.
+  TTrajectoryInputs TrajectoryInputs() const;
+  void BuildCostMaps();
+
+  TDialog& dialog_;
+  std::filesystem::path runFolder_;
+};
+
+}  // namespace vantrosk
