@@ -14,8 +14,8 @@ void AddExportCommand(CLI::App& app, std::function<int()>& run) {
     std::string xlsx;
   };
   auto options = std::make_shared<Options>();
-  CLI::App* cmd =
-      app.add_subcommand("export", "Write every text result file of a run folder into one workbook, a sheet per file");
+  CLI::App* cmd = app.add_subcommand(
+      "export", "Write every text result file of a run folder into one workbook, a sheet per file");
   cmd->add_option("--run", options->runFolder, "Run output folder")->required();
   cmd->add_option("--xlsx", options->xlsx, "Workbook to write (replaced if it exists)")->required();
   cmd->callback([&run, options] {

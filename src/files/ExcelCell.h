@@ -49,8 +49,7 @@ class Cell {
   // Numbers are stored as std::to_string writes them: integers in decimal (a char as its code),
   // floating-point values with 6 decimals.
   template <typename N>
-    requires std::is_arithmetic_v<N>
-  Cell& operator=(N value) {
+  requires std::is_arithmetic_v<N> Cell& operator=(N value) {
     if constexpr (std::is_integral_v<N> && sizeof(N) < sizeof(int))
       text_ = std::to_string(static_cast<int>(value));
     else

@@ -56,12 +56,22 @@ int StyleTable::add(const Style& style) {
   return static_cast<int>(entries.size() - 1);
 }
 
-File::File(const Worksheet& sheet) { addSheet(sheet); }
-File::File(const Grid<std::string>& grid) { addSheet(grid); }
-File::File(const std::string& fileName) { load(fileName); }
+File::File(const Worksheet& sheet) {
+  addSheet(sheet);
+}
+File::File(const Grid<std::string>& grid) {
+  addSheet(grid);
+}
+File::File(const std::string& fileName) {
+  load(fileName);
+}
 
-void File::addSheet(const Worksheet& sheet) { sheets_.push_back(sheet); }
-void File::addSheet(const Grid<std::string>& grid) { sheets_.push_back(stringToCell(grid)); }
+void File::addSheet(const Worksheet& sheet) {
+  sheets_.push_back(sheet);
+}
+void File::addSheet(const Grid<std::string>& grid) {
+  sheets_.push_back(stringToCell(grid));
+}
 
 void File::setLimits(std::uint64_t maxEntrySize, std::uint64_t maxTotalSize) {
   maxEntrySize_ = maxEntrySize;
@@ -102,19 +112,22 @@ std::vector<std::string> File::createRels() const {
 }
 
 std::vector<std::string> File::createContentTypes() const {
-  std::vector<std::string> lines{
-      kXmlDeclaration, "<Types xmlns=\"" + kContentTypesNs + "\">",
-      "\t<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>",
-      "\t<Default Extension=\"xml\" ContentType=\"application/xml\"/>",
-      "\t<Override PartName=\"/xl/workbook.xml\" "
-      "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"};
+  std::vector<std::string> lines{kXmlDeclaration, "<Types xmlns=\"" + kContentTypesNs + "\">",
+                                 "\t<Default Extension=\"rels\" "
+                                 "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>",
+                                 "\t<Default Extension=\"xml\" ContentType=\"application/xml\"/>",
+                                 "\t<Override PartName=\"/xl/workbook.xml\" "
+                                 "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"};
   for (std::size_t i = 1; i <= sheets_.size(); ++i)
-    lines.push_back("\t<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
-                    ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
-  lines.push_back("<Override PartName=\"/xl/styles.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
-  lines.push_back("\t<Override PartName=\"/xl/sharedStrings.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+    lines.push_back(
+        "\t<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
+        ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
+  lines.push_back(
+      "<Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
+  lines.push_back(
+      "\t<Override PartName=\"/xl/sharedStrings.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
   lines.push_back("</Types>");
   return lines;
 }
@@ -127,8 +140,8 @@ std::vector<std::string> File::createWorkbook() const {
       "\t<fileVersion appName=\"xl\" lastEdited=\"0\" lowestEdited=\"0\" rupBuild=\"14420\"/>", "\t<sheets>"};
   for (std::size_t i = 1; i <= sheets_.size(); ++i) {
     const std::string n = std::to_string(i);
-    lines.push_back("\t<sheet name=\"" + PackageText(SheetName(sheets_[i - 1], i), true) + "\" sheetId=\"" + n +
-                    "\" r:id=\"rId" + n + "\"/>");
+    lines.push_back("\t<sheet name=\"" + PackageText(SheetName(sheets_[i - 1], i), true) + "\" sheetId=\"" +
+                    n + "\" r:id=\"rId" + n + "\"/>");
   }
   lines.push_back("\t</sheets>");
   lines.push_back("</workbook>");
@@ -190,7 +203,8 @@ std::vector<std::string> File::createWorksheet(const Worksheet& sheet, SharedStr
   lines.push_back("\t<sheetData>");
   for (int y = 0; y < rows; ++y) {
     const std::string r = std::to_string(y + 1);
-    lines.push_back("\t\t<row r=\"" + r + "\" spans=\"1:" + std::to_string(cols) + "\" x14ac:dyDescent=\"0.25\">");
+    lines.push_back("\t\t<row r=\"" + r + "\" spans=\"1:" + std::to_string(cols) +
+                    "\" x14ac:dyDescent=\"0.25\">");
     for (int x = 0; x < cols; ++x) {
       const Cell& cell = sheet[x][y];
       if (cell.empty()) continue;
@@ -214,14 +228,16 @@ std::vector<std::string> File::createWorksheet(const Worksheet& sheet, SharedStr
   }
   lines.push_back("\t</sheetData>");
   lines.push_back(
-      "\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>");
+      "\t<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+      "footer=\"0.3\"/>");
   lines.push_back("</worksheet>");
   return lines;
 }
 
 std::vector<std::string> File::createSharedStrings(const std::vector<std::string>& table, int count) const {
-  std::vector<std::string> lines{kXmlDeclaration, "<sst xmlns=\"" + kMainNs + "\" count=\"" + std::to_string(count) +
-                                                      "\" uniqueCount=\"" + std::to_string(table.size()) + "\">"};
+  std::vector<std::string> lines{kXmlDeclaration, "<sst xmlns=\"" + kMainNs + "\" count=\"" +
+                                                      std::to_string(count) + "\" uniqueCount=\"" +
+                                                      std::to_string(table.size()) + "\">"};
   for (const auto& text : table) {
     lines.push_back("\t<si>");
     lines.push_back("\t\t<t>" + PackageText(text) + "</t>");
@@ -246,10 +262,11 @@ std::vector<std::string> File::createStyles(const std::vector<Style>& styleTable
     fillOf.push_back(k == 0 ? 0 : k + 1);
   }
 
-  std::vector<std::string> lines{kXmlDeclaration,
-                                 "<styleSheet xmlns=\"" + kMainNs + "\" xmlns:mc=\"" + kMcNs +
-                                     "\" mc:Ignorable=\"x14ac\" xmlns:x14ac=\"" + kX14acNs + "\">",
-                                 "\t<fonts count=\"" + std::to_string(fonts.size()) + "\" x14ac:knownFonts=\"1\">"};
+  std::vector<std::string> lines{
+      kXmlDeclaration,
+      "<styleSheet xmlns=\"" + kMainNs + "\" xmlns:mc=\"" + kMcNs +
+          "\" mc:Ignorable=\"x14ac\" xmlns:x14ac=\"" + kX14acNs + "\">",
+      "\t<fonts count=\"" + std::to_string(fonts.size()) + "\" x14ac:knownFonts=\"1\">"};
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     lines.push_back("\t\t<font>");
     lines.push_back("\t\t\t<sz val=\"11\"/>");
@@ -276,10 +293,11 @@ std::vector<std::string> File::createStyles(const std::vector<Style>& styleTable
     lines.push_back("\t\t</fill>");
   }
   lines.push_back("\t</fills>");
-  for (const char* line : {"\t<borders count=\"1\">", "\t\t<border>", "\t\t\t<left/>", "\t\t\t<right/>",
-                           "\t\t\t<top/>", "\t\t\t<bottom/>", "\t\t\t<diagonal/>", "\t\t</border>", "\t</borders>",
-                           "\t<cellStyleXfs count=\"1\">",
-                           "\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>", "\t</cellStyleXfs>"})
+  for (const char* line :
+       {"\t<borders count=\"1\">", "\t\t<border>", "\t\t\t<left/>", "\t\t\t<right/>", "\t\t\t<top/>",
+        "\t\t\t<bottom/>", "\t\t\t<diagonal/>", "\t\t</border>", "\t</borders>",
+        "\t<cellStyleXfs count=\"1\">", "\t\t<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>",
+        "\t</cellStyleXfs>"})
     lines.push_back(line);
   lines.push_back("\t<cellXfs count=\"" + std::to_string(styleTable.size()) + "\">");
   for (std::size_t i = 0; i < styleTable.size(); ++i) {
@@ -295,17 +313,28 @@ std::vector<std::string> File::createStyles(const std::vector<Style>& styleTable
   }
   lines.push_back("\t</cellXfs>");
   for (const std::string& line : std::vector<std::string>{
-           "\t<cellStyles count=\"1\">", "\t\t<cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>",
-           "\t</cellStyles>", "\t<dxfs count=\"0\"/>",
+           "\t<cellStyles count=\"1\">",
+           "\t\t<cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>",
+           "\t</cellStyles>",
+           "\t<dxfs count=\"0\"/>",
            "\t<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" "
            "defaultPivotStyle=\"PivotStyleLight16\"/>",
-           "\t<colors>", "\t\t<mruColors>", "\t\t\t<color rgb=\"FF0000FF\"/>", "\t\t\t<color rgb=\"FF00FF00\"/>",
-           "\t\t\t<color rgb=\"FFFF0000\"/>", "\t\t</mruColors>", "\t</colors>", "\t<extLst>",
+           "\t<colors>",
+           "\t\t<mruColors>",
+           "\t\t\t<color rgb=\"FF0000FF\"/>",
+           "\t\t\t<color rgb=\"FF00FF00\"/>",
+           "\t\t\t<color rgb=\"FFFF0000\"/>",
+           "\t\t</mruColors>",
+           "\t</colors>",
+           "\t<extLst>",
            "\t\t<ext uri=\"{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}\" xmlns:x14=\"" + kX14Ns + "\">",
-           "\t\t\t<x14:slicerStyles defaultSlicerStyle=\"SlicerStyleLight1\"/>", "\t\t</ext>",
+           "\t\t\t<x14:slicerStyles defaultSlicerStyle=\"SlicerStyleLight1\"/>",
+           "\t\t</ext>",
            "\t\t<ext uri=\"{9260A510-F301-46a8-8635-F512D64BE5F5}\" xmlns:x15=\"" + kX15Ns + "\">",
-           "\t\t\t<x15:timelineStyles defaultTimelineStyle=\"TimeSlicerStyleLight1\"/>", "\t\t</ext>",
-           "\t</extLst>", "</styleSheet>"})
+           "\t\t\t<x15:timelineStyles defaultTimelineStyle=\"TimeSlicerStyleLight1\"/>",
+           "\t\t</ext>",
+           "\t</extLst>",
+           "</styleSheet>"})
     lines.push_back(line);
   return lines;
 }

@@ -57,7 +57,7 @@ class File {
   // Replaces fileName with the package. Throws std::runtime_error "Excel::File::save : ..." when
   // the old file cannot be replaced or the archive cannot be written completely.
   void save(const std::string& fileName) const;
-  // Replaces the worksheets by those of the package. Throws std::runtime_error
+  // Replaces the worksheets by those of the package (none are left when it fails). Throws std::runtime_error
   // "Excel::File::load : ..." for a missing file, a file that is not a zip archive, an entry over
   // the size caps, malformed XML, a document type declaration or a cell beyond the sheet caps.
   void load(const std::string& fileName);
@@ -84,7 +84,8 @@ class File {
   std::vector<Style> parseStyles(const std::string& entry) const;
   std::vector<std::string> parseWorkbook(const std::string& entry) const;
   Worksheet parseWorksheet(const std::string& entry, const std::string& name,
-                           const std::vector<std::string>& sharedStrings, const std::vector<Style>& styleTable) const;
+                           const std::vector<std::string>& sharedStrings,
+                           const std::vector<Style>& styleTable) const;
 
  private:
   std::vector<Worksheet> sheets_;

@@ -1,11 +1,10 @@
 // The package reader: the workbook's own packages and those a spreadsheet application writes back.
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 #include "files/ExcelFile.h"
@@ -26,7 +25,8 @@ void ParseXml(pugi::xml_document& doc, const std::string& text) {
     throw std::runtime_error(std::string("malformed XML (") + result.description() + " at byte " +
                              std::to_string(result.offset) + ")");
   for (pugi::xml_node node : doc.children())
-    if (node.type() == pugi::node_doctype) throw std::runtime_error("document type declarations are not allowed");
+    if (node.type() == pugi::node_doctype)
+      throw std::runtime_error("document type declarations are not allowed");
 }
 
 bool Is(pugi::xml_node node, std::string_view local) {
@@ -46,7 +46,9 @@ pugi::xml_attribute Attribute(pugi::xml_node node, std::string_view local) {
   return {};
 }
 
-std::string Text(pugi::xml_node node) { return Utf8ToCp1252(node.text().get()); }
+std::string Text(pugi::xml_node node) {
+  return Utf8ToCp1252(node.text().get());
+}
 
 // A non-negative decimal index, or -1 when the text is not one.
 long long Index(std::string_view text) {
@@ -66,7 +68,8 @@ bool ParseRgb(std::string_view hex, Colour& colour) {
   for (char c : hex)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
   const long v = std::strtol(std::string(hex).c_str(), nullptr, 16);
-  colour = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  colour = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v)};
   return true;
 }
 
@@ -232,7 +235,8 @@ Worksheet File::parseWorksheet(const std::string& entry, const std::string& name
         y = digit == std::string::npos ? -1 : Index(std::string_view(ref).substr(digit));
       }
       if (column >= kMaxColumns || y < 1 || y > kMaxRows)
-        throw std::runtime_error("cell reference " + (ref.empty() ? "in row " + std::to_string(rowNumber) : ref) +
+        throw std::runtime_error("cell reference " +
+                                 (ref.empty() ? "in row " + std::to_string(rowNumber) : ref) +
                                  " lies outside a worksheet");
       if ((column + 1) * std::max<long long>(y, sheet.getRowSize()) > kMaxCells ||
           std::max<long long>(column + 1, sheet.getColSize()) * y > kMaxCells)
@@ -248,7 +252,8 @@ Worksheet File::parseWorksheet(const std::string& entry, const std::string& name
         cell = Text(formula);
       } else if (type == "s") {
         const long long i = Index(Child(c, "v").text().get());
-        cell = (i >= 0 && i < static_cast<long long>(sharedStrings.size())) ? sharedStrings[i] : std::string();
+        cell =
+            (i >= 0 && i < static_cast<long long>(sharedStrings.size())) ? sharedStrings[i] : std::string();
       } else if (type == "inlineStr") {
         cell = ItemText(Child(c, "is"));
       } else {
@@ -318,15 +323,19 @@ void File::load(const std::string& fileName) {
   if (parts.empty()) {
     std::vector<std::string> worksheets;
     for (const auto& [name, stored] : entries)
-      if (name.starts_with("xl/worksheets/") && name.find("_rels") == std::string::npos) worksheets.push_back(name);
+      if (name.starts_with("xl/worksheets/") && name.find("_rels") == std::string::npos)
+        worksheets.push_back(name);
     std::sort(worksheets.begin(), worksheets.end(), NaturalLess);
     for (std::size_t i = 0; i < worksheets.size(); ++i)
       parts.emplace_back(worksheets[i], i < sheetRefs.size() ? sheetRefs[i].name : std::string());
   }
+  // Sheets are kept only when the whole package could be read.
+  std::vector<Worksheet> sheets;
   for (const auto& [part, name] : parts)
-    sheets_.push_back(
+    sheets.push_back(
         parse(part, [&](const std::string& text) { return parseWorksheet(text, name, strings, styles); }));
   zip.close();
+  sheets_ = std::move(sheets);
 }
 
 }  // namespace vantrosk::VRAL::Excel

@@ -12,7 +12,8 @@ namespace vantrosk::VRAL::Excel {
 class Worksheet : public Grid<Cell> {
  public:
   // columns x rows empty cells; an empty name is written as "Sheet " + the sheet's number.
-  Worksheet(int columns, int rows, std::string name = {}) : Grid<Cell>(columns, rows), name_(std::move(name)) {}
+  Worksheet(int columns, int rows, std::string name = {})
+      : Grid<Cell>(columns, rows), name_(std::move(name)) {}
   const std::string& getName() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 

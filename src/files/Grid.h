@@ -69,7 +69,8 @@ class Grid {
     const char* prefix = "Grid::insertRow(int32_t position, int32_t newRows) : ";
     CheckPosition(prefix, position, getRowSize());
     if (n <= 0) throw std::range_error(TooSmall(prefix, "newRows", n));
-    for (auto& column : columns_) column.insert(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
+    for (auto& column : columns_)
+      column.insert(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
   }
   // Removes n rows from position on; rows past the end throw.
   void removeRow(int position, int n) {
@@ -77,7 +78,8 @@ class Grid {
     CheckPosition(prefix, position, getRowSize());
     if (n <= 0) throw std::range_error(TooSmall(prefix, "rowsToRemove", n));
     CheckEnd(prefix, position, n, getRowSize());
-    for (auto& column : columns_) column.erase(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
+    for (auto& column : columns_)
+      column.erase(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
   }
   // Removes n columns from position on; columns past the end throw.
   void removeColumn(int position, int n) {
@@ -94,14 +96,15 @@ class Grid {
   }
   static void CheckPosition(const char* prefix, int position, int size) {
     if (position < 0 || position > size)
-      throw std::range_error(std::string(prefix) + "position is not a valid value\nValue should be between 0 and " +
+      throw std::range_error(std::string(prefix) +
+                             "position is not a valid value\nValue should be between 0 and " +
                              std::to_string(size) + " but is " + std::to_string(position));
   }
   static void CheckEnd(const char* prefix, int position, int n, int size) {
     if (static_cast<std::int64_t>(position) + n > size)
-      throw std::range_error(std::string(prefix) + "position + count goes past the end\nValue should be at most " +
-                             std::to_string(size) + " but is " +
-                             std::to_string(static_cast<std::int64_t>(position) + n));
+      throw std::range_error(
+          std::string(prefix) + "position + count goes past the end\nValue should be at most " +
+          std::to_string(size) + " but is " + std::to_string(static_cast<std::int64_t>(position) + n));
   }
 
   std::vector<Column<T>> columns_;

@@ -43,7 +43,8 @@ std::string ValidSheetName(const std::string& wanted, const std::vector<std::str
   if (base.empty()) base = "Sheet";
   base = base.substr(0, 31);
   auto isTaken = [&](const std::string& name) {
-    return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return Lower(t) == Lower(name); });
+    return std::any_of(taken.begin(), taken.end(),
+                       [&](const std::string& t) { return Lower(t) == Lower(name); });
   };
   std::string name = base;
   for (int n = 2; isTaken(name); ++n) {
@@ -54,7 +55,8 @@ std::string ValidSheetName(const std::string& wanted, const std::vector<std::str
 }
 
 File RunFolderToWorkbook(const std::filesystem::path& folder) {
-  if (!std::filesystem::is_directory(folder)) throw EFileError("Run folder " + folder.string() + " does not exist");
+  if (!std::filesystem::is_directory(folder))
+    throw EFileError("Run folder " + folder.string() + " does not exist");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string ext = Lower(entry.path().extension().string());

@@ -7,14 +7,17 @@ namespace vantrosk::VRAL::Excel {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Length of a well-formed entity reference at text[pos] ('&'), 0 when there is none.
 std::size_t ReferenceLength(std::string_view text, std::size_t pos) {
   const std::size_t semi = text.find(';', pos);
   if (semi == std::string_view::npos || semi - pos > 12) return 0;
   const std::string_view body = text.substr(pos + 1, semi - pos - 1);
-  if (body == "lt" || body == "gt" || body == "amp" || body == "quot" || body == "apos") return semi - pos + 1;
+  if (body == "lt" || body == "gt" || body == "amp" || body == "quot" || body == "apos")
+    return semi - pos + 1;
   if (body.size() >= 2 && body[0] == '#') {
     const bool hex = body[1] == 'x';
     const std::string_view digits = body.substr(hex ? 2 : 1);
@@ -44,12 +47,24 @@ std::string XmlEscape(std::string_view text, bool attribute) {
         }
         break;
       }
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += attribute ? "&quot;" : "\""; break;
-      case '\r': out += "&#13;"; break;
-      case '\t': out += attribute ? "&#9;" : "\t"; break;
-      case '\n': out += attribute ? "&#10;" : "\n"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += attribute ? "&quot;" : "\"";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
       default:
         out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     }

@@ -9,9 +9,13 @@
 
 namespace vantrosk::FileIO {
 
-Zip::~Zip() { close(); }
+Zip::~Zip() {
+  close();
+}
 
-void Zip::fail(std::string message) { lastError_ = std::move(message); }
+void Zip::fail(std::string message) {
+  lastError_ = std::move(message);
+}
 
 bool Zip::open(const std::string& path) {
   close();
@@ -206,8 +210,8 @@ void Zip::readEntryLists() {
     if (unzGetCurrentFileInfo64(reader_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
     // Sized to the name, so names of any length are listed whole.
     std::string name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(reader_, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(reader_, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
       break;
     if (!isSafeEntryName(name)) {
       fail("refused entry name " + name);

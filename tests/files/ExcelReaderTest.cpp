@@ -13,7 +13,8 @@ using vantrosk::test::TempDir;
 
 namespace {
 
-const std::string kDecl = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n";
+const std::string kDecl = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                          "\n";
 const std::string kMain = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
 const std::string kRels = R"(xmlns="http://schemas.openxmlformats.org/package/2006/relationships")";
 
@@ -25,12 +26,13 @@ void WritePackage(const std::string& path, const std::vector<std::pair<std::stri
 }
 
 std::string Workbook(const std::vector<std::pair<std::string, std::string>>& sheets) {  // name, rel id
-  std::string xml = kDecl + "<workbook " + kMain +
-                    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+  std::string xml =
+      kDecl + "<workbook " + kMain +
+      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
   int id = 1;
   for (const auto& [name, rel] : sheets)
-    xml += "<sheet name=\"" + name + "\" sheetId=\"" + std::to_string(id++) + "\" state=\"visible\" r:id=\"" + rel +
-           "\"/>";
+    xml += "<sheet name=\"" + name + "\" sheetId=\"" + std::to_string(id++) + "\" state=\"visible\" r:id=\"" +
+           rel + "\"/>";
   return xml + "</sheets></workbook>";
 }
 
@@ -38,7 +40,8 @@ std::string Rels(const std::vector<std::pair<std::string, std::string>>& targets
   std::string xml = kDecl + "<Relationships " + kRels + ">";
   for (const auto& [id, target] : targets)
     xml += "<Relationship Id=\"" + id +
-           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"" +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+           "Target=\"" +
            target + "\"/>";
   return xml + "</Relationships>";
 }
@@ -110,7 +113,8 @@ TEST(ExcelReader, WhatASpreadsheetApplicationWritesBack) {
   TempDir dir;
   const std::string path = (dir.path() / "app.xlsm").string();
   const std::string strings =
-      kDecl + "<sst " + kMain + R"( count="5" uniqueCount="5">)"
+      kDecl + "<sst " + kMain +
+      R"( count="5" uniqueCount="5">)"
       R"(<si><t xml:space="preserve">Hello </t></si>)"
       R"(<si><r><rPr><b/></rPr><t>Rich</t></r><r><t xml:space="preserve"> text</t></r><rPh><t>ignored</t></rPh></si>)"
       R"(<si><t>a &lt; b &amp;&#x20AC;</t></si>)"
@@ -139,9 +143,9 @@ TEST(ExcelReader, WhatASpreadsheetApplicationWritesBack) {
   EXPECT_EQ(s.getColSize(), 7);
   EXPECT_EQ(s.getRowSize(), 5);
   const std::vector<std::tuple<int, int, std::string>> texts = {
-      {0, 0, "Hello "}, {1, 0, "42"},           {2, 0, "Rich text"}, {0, 1, "inline"}, {1, 1, "a < b &\x80"},
-      {2, 1, ""},       {0, 2, ""},             {1, 2, " "},         {2, 2, ""},       {0, 3, ""},
-      {0, 4, "1.5"},    {3, 4, "A5*2"},         {4, 4, "1"},         {6, 4, "#DIV/0!"}};
+      {0, 0, "Hello "}, {1, 0, "42"},   {2, 0, "Rich text"}, {0, 1, "inline"}, {1, 1, "a < b &\x80"},
+      {2, 1, ""},       {0, 2, ""},     {1, 2, " "},         {2, 2, ""},       {0, 3, ""},
+      {0, 4, "1.5"},    {3, 4, "A5*2"}, {4, 4, "1"},         {6, 4, "#DIV/0!"}};
   for (const auto& [x, y, text] : texts) EXPECT_EQ(s[x][y].text(), text) << x << "," << y;
   EXPECT_EQ(s[0][0].getForeground(), (Colour{130, 36, 51}));
   EXPECT_EQ(s[2][0].getBackground(), (Colour{234, 171, 0}));
@@ -173,7 +177,8 @@ TEST(ExcelReader, SheetsFollowTheirRelationshipsPastNine) {
   // relationships, whose worksheets pair with the names in numeric order.
   const std::string p2 = (dir.path() / "renamed.xlsx").string();
   WritePackage(p2, {{"xl/workbook.xml", Workbook({{"First", "rId7"}, {"Second", "rId3"}})},
-                    {"xl/_rels/workbook.xml.rels", Rels({{"rId3", "/xl/worksheets/b.xml"}, {"rId7", "./worksheets/a.xml"}})},
+                    {"xl/_rels/workbook.xml.rels",
+                     Rels({{"rId3", "/xl/worksheets/b.xml"}, {"rId7", "./worksheets/a.xml"}})},
                     {"xl/worksheets/b.xml", Sheet(R"(<row r="1"><c r="A1"><v>2</v></c></row>)")},
                     {"xl/worksheets/a.xml", Sheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")}});
   File renamed(p2);
@@ -214,40 +219,51 @@ TEST(ExcelReader, HostileOrBrokenPackagesGiveClearErrors) {
   EXPECT_THROW_MSG(File((dir.path() / "text.xlsm").string()), std::runtime_error, "is not a zip archive");
 
   // Entity expansion: the declaration is refused, nothing is expanded.
-  const std::string bomb = kDecl + R"(<!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;">]>)" +
+  const std::string bomb = kDecl +
+                           R"(<!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;">]>)" +
                            "<sst " + kMain + "><si><t>&b;</t></si></sst>";
-  EXPECT_THROW_MSG(load("dtd.xlsm", {{"xl/workbook.xml", wb}, {"xl/sharedStrings.xml", bomb}}), std::runtime_error,
+  EXPECT_THROW_MSG(load("dtd.xlsm", {{"xl/workbook.xml", wb}, {"xl/sharedStrings.xml", bomb}}),
+                   std::runtime_error,
                    "entry xl/sharedStrings.xml: document type declarations are not allowed");
 
-  EXPECT_THROW_MSG(load("bad.xlsm", {{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels},
-                                     {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row></worksheet>"}}),
-                   std::runtime_error, "entry xl/worksheets/sheet1.xml: malformed XML");
+  EXPECT_THROW_MSG(
+      load("bad.xlsm", {{"xl/workbook.xml", wb},
+                        {"xl/_rels/workbook.xml.rels", rels},
+                        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row></worksheet>"}}),
+      std::runtime_error, "entry xl/worksheets/sheet1.xml: malformed XML");
 
   // A compressed bomb: 3 MB of blanks in one worksheet part stays over the 1 MB cap.
-  EXPECT_THROW_MSG(load("zipbomb.xlsm", {{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels},
+  EXPECT_THROW_MSG(load("zipbomb.xlsm", {{"xl/workbook.xml", wb},
+                                         {"xl/_rels/workbook.xml.rels", rels},
                                          {"xl/worksheets/sheet1.xml", Sheet(std::string(3u << 20, ' '))}}),
                    std::runtime_error, "bytes uncompressed, more than the limit of 1048576");
 
   // A tiny part that asks for a huge grid.
   for (const std::string ref : {"XFD1048576", "A1048577", "XFE1", "A0"})
-    EXPECT_THROW_MSG(load("huge.xlsm", {{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels},
+    EXPECT_THROW_MSG(load("huge.xlsm", {{"xl/workbook.xml", wb},
+                                        {"xl/_rels/workbook.xml.rels", rels},
                                         {"xl/worksheets/sheet1.xml",
                                          Sheet(R"(<row r="1"><c r=")" + ref + R"("><v>1</v></c></row>)")}}),
                      std::runtime_error, "Excel::File::load : ");
-  EXPECT_THROW_MSG(load("lower.xlsm", {{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels},
-                                       {"xl/worksheets/sheet1.xml", Sheet(R"(<row r="1"><c r="a1"><v>1</v></c></row>)")}}),
-                   std::runtime_error, "Could not convert column header in File file");
+  EXPECT_THROW_MSG(
+      load("lower.xlsm", {{"xl/workbook.xml", wb},
+                          {"xl/_rels/workbook.xml.rels", rels},
+                          {"xl/worksheets/sheet1.xml", Sheet(R"(<row r="1"><c r="a1"><v>1</v></c></row>)")}}),
+      std::runtime_error, "Could not convert column header in File file");
 
   // A relationship that leaves the package is not followed.
-  File escaped = load("escape.xlsm", {{"xl/workbook.xml", wb},
-                                      {"xl/_rels/workbook.xml.rels", Rels({{"rId1", "../../../etc/passwd"}})},
-                                      {"xl/worksheets/sheet1.xml", Sheet(R"(<row r="1"><c r="A1"><v>5</v></c></row>)")}});
+  File escaped = load("escape.xlsm",
+                      {{"xl/workbook.xml", wb},
+                       {"xl/_rels/workbook.xml.rels", Rels({{"rId1", "../../../etc/passwd"}})},
+                       {"xl/worksheets/sheet1.xml", Sheet(R"(<row r="1"><c r="A1"><v>5</v></c></row>)")}});
   ASSERT_EQ(escaped.numberOfWorksheets(), 1u);
   EXPECT_EQ(escaped[0][0][0].text(), "5");
 
   // Undeclared entity references stay as text.
-  File odd = load("odd.xlsm", {{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels},
-                               {"xl/sharedStrings.xml", kDecl + "<sst " + kMain + "><si><t>&odd;</t></si></sst>"},
-                               {"xl/worksheets/sheet1.xml", Sheet(R"(<row><c t="s"><v>0</v></c></row>)")}});
+  File odd =
+      load("odd.xlsm", {{"xl/workbook.xml", wb},
+                        {"xl/_rels/workbook.xml.rels", rels},
+                        {"xl/sharedStrings.xml", kDecl + "<sst " + kMain + "><si><t>&odd;</t></si></sst>"},
+                        {"xl/worksheets/sheet1.xml", Sheet(R"(<row><c t="s"><v>0</v></c></row>)")}});
   EXPECT_EQ(odd[0][0][0].text(), "&odd;");
 }

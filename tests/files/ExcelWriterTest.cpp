@@ -45,14 +45,16 @@ File GoldenBook() {
 }  // namespace
 
 TEST(ExcelColumns, LettersAndBack) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
+  const std::vector<std::pair<int, std::string>> cases = {{0, "A"},    {25, "Z"},    {26, "AA"},
+                                                          {27, "AB"},  {51, "AZ"},   {52, "BA"},
+                                                          {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
   for (const auto& [n, letters] : cases) {
     EXPECT_EQ(convertIntToLetters(n), letters);
     EXPECT_EQ(convertLettersToInt(letters), n);
   }
   for (const std::string bad : {"", "a", "A1", "Ä", "$A", "ZZZZZZZZZZZZZZ"})
-    EXPECT_THROW_MSG(convertLettersToInt(bad), std::runtime_error, "Could not convert column header in File file");
+    EXPECT_THROW_MSG(convertLettersToInt(bad), std::runtime_error,
+                     "Could not convert column header in File file");
 }
 
 TEST(ExcelCell, NumbersAreStoredAsToStringWritesThem) {
@@ -85,7 +87,8 @@ TEST(ExcelCell, NumbersAreStoredAsToStringWritesThem) {
 TEST(ExcelText, NumberTestAndEscaping) {
   for (const std::string number : {"12", "1.5", "-3", "+4", "0.500000", "1e5", "2.5E-3", ".5", "5."})
     EXPECT_TRUE(IsNumberText(number)) << number;
-  for (const std::string text : {"1,5", "12a", "", "-", ".", "1e", " 1", "1 ", "inf", "nan", "0x1A", "1e+", "--1"})
+  for (const std::string text :
+       {"1,5", "12a", "", "-", ".", "1e", " 1", "1 ", "inf", "nan", "0x1A", "1e+", "--1"})
     EXPECT_FALSE(IsNumberText(text)) << text;
 
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -107,10 +110,14 @@ TEST(ExcelWriter, PartsMatchGoldenFiles) {
   GoldenBook().save(path);
   vantrosk::FileIO::Zip zip;
   ASSERT_TRUE(zip.openForReading(path));
-  const std::vector<std::string> expectedOrder = {
-      "_rels/.rels",           "[Content_Types].xml",          "xl/workbook.xml",
-      "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
-      "xl/sharedStrings.xml",  "xl/styles.xml"};
+  const std::vector<std::string> expectedOrder = {"_rels/.rels",
+                                                  "[Content_Types].xml",
+                                                  "xl/workbook.xml",
+                                                  "xl/_rels/workbook.xml.rels",
+                                                  "xl/worksheets/sheet1.xml",
+                                                  "xl/worksheets/sheet2.xml",
+                                                  "xl/sharedStrings.xml",
+                                                  "xl/styles.xml"};
   EXPECT_EQ(zip.getFilenames(), expectedOrder);
   const auto golden = vantrosk::test::FixturesDir() / "files" / "golden";
   for (const auto& entry : expectedOrder) {
@@ -176,7 +183,8 @@ TEST(ExcelWriter, CellKindsFollowTheText) {
     SharedStringTable strings;
     StyleTable styles;
     const std::string part = Join(File(sheet).createWorksheet(sheet, strings, styles));
-    EXPECT_NE(part.find("\t\t\t<c r=\"A1\"" + c.lines + "\t\t\t</c>\n"), std::string::npos) << c.text << "\n" << part;
+    EXPECT_NE(part.find("\t\t\t<c r=\"A1\"" + c.lines + "\t\t\t</c>\n"), std::string::npos) << c.text << "\n"
+                                                                                            << part;
   }
 }
 
@@ -190,9 +198,11 @@ TEST(ExcelWriter, YellowFillGivesSolidFillTwoAndApplyFill) {
   EXPECT_NE(part.find("<c r=\"A1\" s=\"1\" t=\"s\">"), std::string::npos);
   const std::string css = Join(book.createStyles(styles.entries));
   EXPECT_NE(css.find("\t<fills count=\"3\">"), std::string::npos);
-  EXPECT_NE(css.find("<patternFill patternType=\"solid\">\n\t\t\t\t<fgColor rgb=\"FFFFFF00\"/>"), std::string::npos);
-  EXPECT_NE(css.find("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\" xfId=\"0\" applyFill=\"1\"/>"),
+  EXPECT_NE(css.find("<patternFill patternType=\"solid\">\n\t\t\t\t<fgColor rgb=\"FFFFFF00\"/>"),
             std::string::npos);
+  EXPECT_NE(
+      css.find("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\" xfId=\"0\" applyFill=\"1\"/>"),
+      std::string::npos);
   EXPECT_NE(css.find("\t<fonts count=\"1\" x14ac:knownFonts=\"1\">"), std::string::npos);
 }
 

@@ -63,23 +63,28 @@ TEST(Grid, MisuseThrowsRangeErrorsNamingTheOperation) {
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
       {[] { Grid<int>(0, 5); }, "Grid constructor: x or y is too small :: x = 0, y = 5"},
       {[] { Grid<int>(2, -1); }, "Grid constructor: x or y is too small :: x = 2, y = -1"},
-      {[&] { g.addColumn(0); }, "Grid::addRow(int32_t newColumns) : newColumns is too small. (newColumns = 0)"},
+      {[&] { g.addColumn(0); },
+       "Grid::addRow(int32_t newColumns) : newColumns is too small. (newColumns = 0)"},
       {[&] { g.addRow(-2); }, "Grid::addRow(int32_t newRows) : newRows is too small. (newRows = -2)"},
       {[&] { g.insertColumn(3, 1); },
        "Grid::insertColumn(int32_t position, int32_t newColumns) : position is not a valid value\n"
        "Value should be between 0 and 2 but is 3"},
       {[&] { g.insertColumn(0, 0); },
-       "Grid::insertColumn(int32_t position, int32_t newColumns) : newColumns is too small. (newColumns = 0)"},
+       "Grid::insertColumn(int32_t position, int32_t newColumns) : newColumns is too small. (newColumns = "
+       "0)"},
       {[&] { g.insertRow(-1, 1); },
        "Grid::insertRow(int32_t position, int32_t newRows) : position is not a valid value\n"
        "Value should be between 0 and 3 but is -1"},
-      {[&] { g.insertRow(1, 0); }, "Grid::insertRow(int32_t position, int32_t newRows) : newRows is too small. (newRows = 0)"},
+      {[&] { g.insertRow(1, 0); },
+       "Grid::insertRow(int32_t position, int32_t newRows) : newRows is too small. (newRows = 0)"},
       {[&] { g.removeRow(4, 1); },
        "Grid::removeRow(int32_t position, int32_t rowsToRemove) : position is not a valid value\n"
        "Value should be between 0 and 3 but is 4"},
       {[&] { g.removeRow(0, 0); },
-       "Grid::removeRow(int32_t position, int32_t rowsToRemove) : rowsToRemove is too small. (rowsToRemove = 0)"},
-      {[&] { g.removeRow(2, 2); }, "Grid::removeRow(int32_t position, int32_t rowsToRemove) : position + count goes past the end"},
+       "Grid::removeRow(int32_t position, int32_t rowsToRemove) : rowsToRemove is too small. (rowsToRemove = "
+       "0)"},
+      {[&] { g.removeRow(2, 2); },
+       "Grid::removeRow(int32_t position, int32_t rowsToRemove) : position + count goes past the end"},
       {[&] { g.removeColumn(5, 1); },
        "Grid::removeRow(int32_t position, int32_t columnsToRemove) : position is not a valid value\n"
        "Value should be between 0 and 2 but is 5"},

@@ -2,11 +2,10 @@
 // converts it and edits it in place, and our reader reads LibreOffice's files back. The peers
 // are required: a missing peer fails the test (CI installs them with scripts/install-deps.sh --test).
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -96,7 +95,9 @@ std::pair<int, std::string> RunPeer(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) {
+  return "'" + p.string() + "'";
+}
 
 void RequirePython() {
   ASSERT_TRUE(std::filesystem::exists(kPython))
@@ -112,7 +113,8 @@ void ExpectSameCells(const File& back, const std::string& what) {
     ASSERT_LT(e.col, s.getColSize()) << what;
     ASSERT_LT(e.row, s.getRowSize()) << what;
     const Cell& c = s[e.col][e.row];
-    const std::string where = what + " " + s.getName() + "!" + convertIntToLetters(e.col) + std::to_string(e.row + 1);
+    const std::string where =
+        what + " " + s.getName() + "!" + convertIntToLetters(e.col) + std::to_string(e.row + 1);
     if (e.kind == Kind::Number)
       EXPECT_DOUBLE_EQ(std::stod(c.text()), std::stod(e.value)) << where;
     else
@@ -132,7 +134,8 @@ TEST(SpreadsheetPeers, OpenpyxlReadsEveryValueAndColour) {
 
   nlohmann::json expected;
   expected["sheets"] = nlohmann::json::array();
-  for (const auto& name : SheetNames()) expected["sheets"].push_back({{"name", name}, {"cells", nlohmann::json::array()}});
+  for (const auto& name : SheetNames())
+    expected["sheets"].push_back({{"name", name}, {"cells", nlohmann::json::array()}});
   for (const auto& e : Cells()) {
     const Colour fill = e.cell.getBackground(), font = e.cell.getForeground();
     expected["sheets"][e.sheet]["cells"].push_back(
@@ -144,7 +147,8 @@ TEST(SpreadsheetPeers, OpenpyxlReadsEveryValueAndColour) {
   }
   std::ofstream(dir.path() / "expected.json") << expected.dump(1);
 
-  const auto [status, out] = RunPeer("check-openpyxl " + Quote(book) + " " + Quote(dir.path() / "expected.json"));
+  const auto [status, out] =
+      RunPeer("check-openpyxl " + Quote(book) + " " + Quote(dir.path() / "expected.json"));
   EXPECT_EQ(status, 0) << out;
 }
 
@@ -153,8 +157,8 @@ TEST(SpreadsheetPeers, LibreOfficeConvertsAndWeReadItsFileBack) {
   TempDir dir;
   const auto book = dir.path() / "book.xlsm";
   Book().save(book.string());
-  const auto [status, out] = RunPeer("convert " + Quote(book) + " " + Quote(dir.path() / "out") + " " +
-                                     Quote(dir.path() / "work"));
+  const auto [status, out] =
+      RunPeer("convert " + Quote(book) + " " + Quote(dir.path() / "out") + " " + Quote(dir.path() / "work"));
   ASSERT_EQ(status, 0) << out;
   const auto converted = dir.path() / "out" / "book.xlsm";
 

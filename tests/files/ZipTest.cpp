@@ -140,9 +140,16 @@ TEST(Zip, ReadingOnlyLeavesTheFileUntouched) {
 
 TEST(Zip, UnsafeNamesAreNeitherWrittenNorListedNorRead) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"xl/workbook.xml", true},  {"a..b/c", true},        {"..", false},        {"../evil", false},
-      {"xl/../../evil", false},   {"xl\\..\\evil", false}, {"/etc/passwd", false}, {"\\root", false},
-      {"C:\\windows", false},     {"", false},
+      {"xl/workbook.xml", true},
+      {"a..b/c", true},
+      {"..", false},
+      {"../evil", false},
+      {"xl/../../evil", false},
+      {"xl\\..\\evil", false},
+      {"/etc/passwd", false},
+      {"\\root", false},
+      {"C:\\windows", false},
+      {"", false},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(Zip::isSafeEntryName(name), safe) << name;
 
@@ -152,7 +159,8 @@ TEST(Zip, UnsafeNamesAreNeitherWrittenNorListedNorRead) {
   zipFile raw = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(raw, nullptr);
   for (const char* name : {"ok.txt", "../escape.txt", "/abs.txt"}) {
-    ASSERT_EQ(zipOpenNewFileInZip(raw, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, -1), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip(raw, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, -1),
+              ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(raw, "x", 1), ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(raw), ZIP_OK);
   }
@@ -186,7 +194,8 @@ TEST(Zip, SizeCapsRefuseOversizedEntriesWithAClearError) {
   zip.setLimits(1u << 20, 1000);
   ASSERT_TRUE(zip.openForReading(path));
   EXPECT_EQ(zip.getFile("zeros"), "");
-  EXPECT_NE(zip.lastError().find("entry zeros of " + path + " is 4194304 bytes uncompressed, more than the limit of "
+  EXPECT_NE(zip.lastError().find("entry zeros of " + path +
+                                 " is 4194304 bytes uncompressed, more than the limit of "
                                  "1048576"),
             std::string::npos)
       << zip.lastError();
