@@ -1,0 +1,150 @@
+#include "engine/CohortRun.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/Tool64.h"
+#include "platform/Errors.h"
+#include "platform/FileUtil.h"
+#include "platform/FloatFormat.h"
+#include "results/PrevalenceGrids.h"
+#include "riskfactors/Pdf.h"
+
+namespace vantrosk {
+namespace {
+
+std::vector<TResultDisease> ResultDiseases(const TDiseaseList& list) {
+  std::vector<TResultDisease> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back({list[i].disease, list[i].StateCount()});
+  return out;
+}
+
+std::string Years(double value) { return FloatToStrF(value, TFloatFormat::ffFixed, 8, 2); }
+
+}  // namespace
+
+std::optional<double> TCohortRun::CohortSize(const TS64runSpec& spec) {
+  const int c = spec.cohortNumber;
+  if (c == 0) return 1000.0;
+  if (c < 0 || c > 10) return std::nullopt;
+  const size_t group = static_cast<size_t>(c <= 5 ? c : c - 5);
+  const std::string& male = spec.maleDensities[group];
+  const std::string& female = spec.femaleDensities[group];
+  if (male.empty() || female.empty() || !std::filesystem::exists(male) || !std::filesystem::exists(female))
+    return std::nullopt;
+  const double m = Tpdf(ev_anevent, 0, 1, 1, male).population;
+  const double f = Tpdf(ev_anevent, 0, 1, 1, female).population;
+  return spec.sex == 0 ? m : spec.sex == 1 ? f : m + f;
+}
+
+bool TCohortRun::RunTrjList() {
+  TTool64& t = tool_;
+  TDialog& dialog = t.Dialog();
+  bool ok = t.InitialiseRun();
+  const TS64runSpec& spec = t.runSpec;
+  std::vector<const TDisease*> diseases;
+  for (int i = 0; i < t.diseaseList.Count(); ++i) diseases.push_back(&t.diseaseList[i]);
+  const std::vector<TResultDisease> resultDiseases = ResultDiseases(t.diseaseList);
+  hasMultiStage = HasMultiStageDisease(resultDiseases);
+  resultsAvailable = false;
+  sums = TCohortSums{};
+  if (!ok) return false;
+
+  dialog.SetProgress(0);
+  t.resetGrids();
+  TCohortRunInputs in;
+  in.trajectories = &t.trajectories.trjList;
+  in.scenarioWeights = t.trajectories.interventionWeights.get();
+  in.diseases = diseases;
+  in.spec = &spec;
+  in.hasMultiStage = hasMultiStage;
+  in.engine = engine;
+  in.threads = threads;
+  if (!in.scenarioWeights) return false;
+  sums = RunTrajectories(in, dialog);
+  if (!sums.ok) return false;
+
+  WriteSummary();
+  WriteCohortPrevalence(t.StringGrid3, sums.baselineDisease.data, false, resultDiseases, spec.startYear);
+  WriteCohortPrevalence(t.StringGrid6, sums.scenarioDisease.data, false, resultDiseases, spec.startYear);
+  if (hasMultiStage) {
+    WriteCohortPrevalence(t.StringGrid19, sums.baselineStage.data, true, resultDiseases, spec.startYear);
+    WriteCohortPrevalence(t.StringGrid17, sums.scenarioStage.data, true, resultDiseases, spec.startYear);
+  }
+  return true;
+}
+
+void TCohortRun::WriteSummary() {
+  TTool64& t = tool_;
+  const TS64runSpec& spec = t.runSpec;
+  TValueListEditor& list = t.SummaryList;
+  auto put = [&](const std::string& key, const std::string& value) {
+    list.SetValues(key, value);
+    t.setItemProps(list, key, TEditStyle::esSimple, true);
+  };
+  put("Geographical area", t.SetupValue("geographical area"));
+  put("start year", t.SetupValue("start year"));
+  put("stop year", t.SetupValue("stop year") + " [" + std::to_string(spec.stopYear) + "]");
+  put("gender", t.SetupValue("cohort gender"));
+  put("cohort", t.SetupValue("cohort"));
+  std::string intervention = t.SetupValue("intervention");
+  if (spec.interventionSwitch == 2)
+    intervention += " [" + FloatToStrF(spec.interventionShare * 100.0, TFloatFormat::ffFixed, 8, 0) + "%]";
+  put("intervention", intervention);
+  const double gain = sums.lifeExpectancyScenario - sums.lifeExpectancyBaseline;
+  const double dalyGain = sums.dalyBaseline - sums.dalyScenario;
+  put("life expectancy [baseline]", Years(sums.lifeExpectancyBaseline) + " [years]");
+  put("life expectancy [intervention]", Years(sums.lifeExpectancyScenario) + " [years]");
+  put("life expectancy [gain]", Years(gain) + " [years]");
+  put("DALYs [gain per person]", Years(dalyGain) + " [years]");
+  t.setItemProps(list, "output directory", TEditStyle::esSimple, true);
+
+  TStringGrid& g = t.StringGrid2;
+  if (g.ColCount() < 4) g.SetColCount(4);
+  if (g.RowCount() < 20) g.SetRowCount(20);
+  const double values[] = {sums.lifeExpectancyBaseline, sums.lifeExpectancyScenario, gain, dalyGain};
+  for (int i = 0; i < 4; ++i) g.SetCellValue(1, 6 + i, Years(values[i]), values[i]);
+}
+
+bool TCohortRun::RunCohort() {
+  TTool64& t = tool_;
+  TRunResultInputs in;
+  in.cohortSize = CohortSize(t.runSpec);
+  in.baselineAlive = sums.baselineAlive;
+  in.scenarioAlive = sums.scenarioAlive;
+  in.cohortNumber = t.runSpec.cohortNumber;
+  in.scenarioChoice = t.SetupValue("scenario[" + RiskFactorName(t.riskFactor) + "]");
+  in.costMaps.perCase = {t.primaryCareCosts, t.secondaryCareCosts, t.medicationCosts, t.socialCareCosts,
+                         t.combinedCosts};
+  in.costMaps.rows = t.rowDiseases;
+  in.runFolder = t.RunFolder();
+  in.economics = ReadEconomicInputs([&](const std::string& key) { return t.SetupValue(key); });
+  t.setItemProps(t.setup.ValueListEditor1, "geographical area", TEditStyle::esPickList, true);
+
+  TResultGridRefs grids{&t.StringGrid3,  &t.StringGrid6,  &t.StringGrid8,   &t.StringGrid9,   &t.StringGrid7,
+                        &t.StringGrid14, &t.StringGrid15, &t.StringGrid16,  &t.StringGrid19,  &t.StringGrid17,
+                        &t.StringGrid18, &t.BaselineCosts, &t.ScenarioCosts, &t.DifferenceCosts, &t.StringGrid2,
+                        &t.StringGrid5};
+  results = WriteRunResults(grids, in, [&] { return t.SaveConfiguration(); });
+  resultsAvailable = true;
+  if (hasMultiStage) t.StringGrid17.SetColWidth(3, t.StringGrid17.ColWidth(2));
+  return results.ok;
+}
+
+bool TCohortRun::RunCohortButtonClick() {
+  TDialog& dialog = tool_.Dialog();
+  bool ok = false;
+  try {
+    ok = RunTrjList();
+    if (ok) RunCohort();
+  } catch (const std::runtime_error& e) {
+    // EConvertError, EFileError, EDataFileError: shown, the grids stay as far as they got.
+    dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+  }
+  resultsAvailable = ok && resultsAvailable;
+  showStagePage = tool_.SetupValue("Show Diseases by stage") == "true" && hasMultiStage;
+  showPrevalencePage = !showStagePage;
+  return resultsAvailable;
+}
+
+}  // namespace vantrosk

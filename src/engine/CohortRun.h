@@ -1,0 +1,54 @@
+#pragma once
+// The cohort run of the main window ("RUN COHORT"): run initialisation, the trajectories, the
+// summary rows, and the result grids, costs and files. It works on a TTool64's setup, run data
+// and grids, and talks to the user through the tool's dialog.
+
+#include <optional>
+#include <string>
+
+#include "engine/DiseaseTable.h"
+#include "engine/TrajectoryRun.h"
+#include "results/RunResults.h"
+
+namespace vantrosk {
+
+class TTool64;
+
+class TCohortRun {
+ public:
+  explicit TCohortRun(TTool64& tool) : tool_(tool) {}
+
+  // The button: RunTrjList, then RunCohort when it succeeded; sets the page flags. A data
+  // error met on the way (a discounting rate that is not a number, a file that cannot be
+  // written) is shown through the dialog. Returns whether results are available.
+  bool RunCohortButtonClick();
+  // Initialisation, every trajectory, the summary rows and the probability grids. True when
+  // the results are complete.
+  bool RunTrjList();
+  // The count, per-100,000, difference and cost grids, the health-economic summary and the
+  // run's files. True when every counted grid was produced.
+  bool RunCohort();
+
+  // Cohort size of the count grids from the run specification: 1000 for a single person, else
+  // the population of the cohort's age group and sex; none when a density file is missing.
+  static std::optional<double> CohortSize(const TS64runSpec& spec);
+
+  TStepEngine engine = seFast;
+  int threads = 0;  // trajectories run in parallel; 0: one thread per core
+
+  // What the last run produced.
+  TCohortSums sums;
+  TRunResultOutcome results;
+  bool resultsAvailable = false;  // the charts and draw menus check this
+  bool hasMultiStage = false;
+  // Pages shown after a run.
+  bool showStagePage = false;       // "Output: Disease Prevalence by State"
+  bool showPrevalencePage = false;  // "Output: Disease Prevalence"
+
+ private:
+  void WriteSummary();
+
+  TTool64& tool_;
+};
+
+}  // namespace vantrosk

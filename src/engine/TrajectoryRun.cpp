@@ -1,0 +1,268 @@
+#include "engine/TrajectoryRun.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "engine/RiskTraj.h"
+#include "engine/RunSpec.h"
+#include "model/Disease.h"
+#include "platform/Dialog.h"
+
+namespace vantrosk {
+namespace {
+
+// What one trajectory leaves for the sums.
+struct TTrajectoryResult {
+  std::vector<std::vector<double>> disease;  // [year][disease]
+  std::vector<std::vector<double>> stage;    // [year][stage], multi-stage runs only
+  std::vector<double> dead;                  // [year]
+  double lifeExpectancy = 0;                 // start age + life-years
+  double daly = 0;
+  bool hasStates = true;
+  TRecordingDialog messages;  // what the table said, replayed by the calling thread
+};
+
+// Counts simulated years for the progress bar; workers add, the calling thread reads.
+class TProgressCounter {
+ public:
+  void Add(long units) {
+    {
+      std::lock_guard lock(mutex_);
+      done_ += units;
+    }
+    changed_.notify_one();
+  }
+  void Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_one();
+  }
+  // Waits for a change (or a short while); false once finished and nothing new.
+  bool Wait(long& done) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished_ || done_ != done; });
+    bool more = done_ != done || !finished_;
+    done = done_;
+    return more;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  long done_ = 0;
+  bool finished_ = false;
+};
+
+// The simulation of trajectory j. `yearDone(units)` is called after every simulated year.
+template <typename YearDone>
+void SimulateTrajectory(const TCohortRunInputs& in, const TASBrec& base, int j, int years, TTrajectoryResult& out,
+                        YearDone&& yearDone) {
+  const TRiskTraj& traj = *(*in.trajectories)[static_cast<size_t>(j)];
+  TASBrec record = base;
+  traj.WriteToASB(record);
+  TdiseaseTable table(record, in.diseases, ri_survival, 4, out.messages, in.engine);
+  if (table.nStates == 0) {
+    out.hasStates = false;
+    return;
+  }
+
+  // Every trajectory starts from its own first values; a year beyond its values keeps the last.
+  std::array<float, kRiskFactorCount> yearValues{};
+  auto takeValues = [&](int l) {
+    for (int m = 0; m < kRiskFactorCount; ++m) {
+      const auto& v = traj.rfValues[static_cast<size_t>(m)];
+      if (traj.activeRF[static_cast<size_t>(m)] && l < static_cast<int>(v.size()))
+        yearValues[static_cast<size_t>(m)] = static_cast<float>(v[static_cast<size_t>(l)]);
+    }
+    if (IsValidRiskFactor(traj.riskType) && l < static_cast<int>(traj.values.size()))
+      yearValues[static_cast<size_t>(traj.riskType)] = static_cast<float>(traj.values[static_cast<size_t>(l)]);
+  };
+  takeValues(0);
+
+  auto keep = [&](bool checkShares) {
+    std::vector<double> d = table.diseasePrevalence;
+    std::vector<double> s = in.hasMultiStage ? table.stagePrevalence : std::vector<double>{};
+    if (checkShares) {
+      // Shares above 1 only come from inconsistent disease data.
+      for (size_t c = 0; c < d.size(); ++c)
+        if (d[c] > 1) d[c] = table.diseasePrevalence[c] = 0;
+      for (size_t c = 0; c < s.size(); ++c)
+        if (s[c] > 1) s[c] = table.stagePrevalence[c] = 0;
+    }
+    out.disease.push_back(std::move(d));
+    out.stage.push_back(std::move(s));
+    out.dead.push_back(table.pDead);
+  };
+  const bool checkShares = j > 0;
+  keep(checkShares);
+  for (int l = 1; l < years; ++l) {
+    takeValues(l);
+    auto v = [&](TRiskFactorType f) { return yearValues[static_cast<size_t>(f)]; };
+    table.StateUpdate(v(rf_bmi), smk_non, v(rf_bp), v(rf_salt), 0.0f, v(rf_oh), v(rf_pa), v(rf_no2), v(rf_pm25));
+    keep(checkShares);
+    yearDone(l == 1 ? 2 : 1);
+  }
+  out.lifeExpectancy = record.age + table.lifeYears;
+  out.daly = table.daly;
+}
+
+}  // namespace
+
+TASBrec CohortPersonRecord(const TS64runSpec& spec) {
+  TASBrec r;
+  r.bmi = 15;
+  r.bpSys = 80;
+  r.salt = 0.01;
+  r.oh = r.boh = r.pa = 0;
+  r.no2 = 0.4;
+  r.pm25 = 3.04;
+  r.smkStatus = 4;
+  r.measure = 21;
+  r.initByPrevalence = 1;
+  r.setRFArrays();
+  for (int f = 0; f < kRiskFactorCount; ++f) {
+    if (!spec.activeRF[static_cast<size_t>(f)]) continue;
+    r.startValue[static_cast<size_t>(f)] = spec.rfValues[static_cast<size_t>(f)];
+    r.activeRF[static_cast<size_t>(f)] = true;
+  }
+  r.age = spec.age;
+  r.ageGroup = std::min(spec.age / 5, 15);
+  r.yearIndex = 0;
+  r.sex = sx_male;
+  return r;
+}
+
+TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
+  const auto& trajectories = *in.trajectories;
+  const int n = static_cast<int>(trajectories.size());
+  const int years = in.spec->stopYear + 1 - in.spec->startYear;
+  const int nDiseases = static_cast<int>(in.diseases.size());
+  int nStages = 0;  // flat stage order of the state tables
+  for (const TDisease* d : in.diseases) nStages += d->StateCount();
+
+  TCohortSums sums;
+  const TASBrec base = CohortPersonRecord(*in.spec);
+  std::vector<TTrajectoryResult> results(static_cast<size_t>(n));
+
+  dialog.SetProgress(0);
+  // Progress after year l of trajectory j: (j x Y + l + 1) x step, in single precision.
+  const float step = n > 0 && years > 0 ? 100.0f / static_cast<float>(n * years) : 0.0f;
+  auto position = [&](long units) { return static_cast<int>(std::lround(static_cast<float>(units) * step)); };
+
+  int threads = in.threads > 0 ? in.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::max(1, std::min(threads, n));
+  std::atomic<bool> stop{false};
+
+  if (threads <= 1) {
+    long units = 0;
+    for (int j = 0; j < n && !stop; ++j) {
+      units = static_cast<long>(j) * years;
+      SimulateTrajectory(in, base, j, years, results[static_cast<size_t>(j)], [&](long u) {
+        units += u;
+        dialog.SetProgress(position(units));
+      });
+      if (!results[static_cast<size_t>(j)].hasStates) stop = true;
+    }
+  } else {
+    TProgressCounter counter;
+    std::atomic<int> next{0};
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(n));
+    {
+      std::vector<std::jthread> pool;
+      for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+          for (int j = next++; j < n && !stop; j = next++) {
+            try {
+              SimulateTrajectory(in, base, j, years, results[static_cast<size_t>(j)],
+                                 [&](long u) { counter.Add(u); });
+              if (!results[static_cast<size_t>(j)].hasStates) stop = true;
+            } catch (...) {
+              errors[static_cast<size_t>(j)] = std::current_exception();
+              stop = true;
+            }
+          }
+        });
+      }
+      std::jthread closer([&] {
+        for (auto& w : pool) w.join();
+        counter.Finish();
+      });
+      long done = 0;
+      int shown = 0;
+      while (counter.Wait(done)) {
+        int p = position(done);
+        if (p != shown) dialog.SetProgress(shown = p);
+      }
+    }
+    for (const auto& e : errors)
+      if (e) std::rethrow_exception(e);
+  }
+
+  // Messages of the tables, and the first table without states, in trajectory order.
+  int simulated = n;
+  for (int j = 0; j < n; ++j) {
+    auto& r = results[static_cast<size_t>(j)];
+    for (const auto& m : r.messages.messages) dialog.MessageDlg(m.text, m.type, m.buttons);
+    if (!r.hasStates) {
+      simulated = j;
+      break;
+    }
+  }
+  sums.tablesOk = simulated == n;
+
+  sums.baselineDisease = T2dArray(years, nDiseases + 1);
+  sums.scenarioDisease = T2dArray(years, nDiseases + 1);
+  sums.baselineStage = T2dArray(years, nStages + 1);
+  sums.scenarioStage = T2dArray(years, nStages + 1);
+  sums.baselineAlive.assign(static_cast<size_t>(std::max(years, 0)), 0.0);
+  sums.scenarioAlive.assign(static_cast<size_t>(std::max(years, 0)), 0.0);
+
+  for (int j = 0; j < simulated; ++j) {
+    const auto& r = results[static_cast<size_t>(j)];
+    const double w = trajectories[static_cast<size_t>(j)]->weight;
+    const double v = in.scenarioWeights->data[static_cast<size_t>(j)];
+    sums.weightSum += static_cast<float>(w);
+    for (int y = 0; y < years; ++y) {
+      auto& bd = sums.baselineDisease.data[static_cast<size_t>(y)];
+      auto& sd = sums.scenarioDisease.data[static_cast<size_t>(y)];
+      const auto& q = r.disease[static_cast<size_t>(y)];
+      for (int c = 0; c < nDiseases; ++c) {
+        bd[static_cast<size_t>(c)] += w * q[static_cast<size_t>(c)];
+        sd[static_cast<size_t>(c)] += v * q[static_cast<size_t>(c)];
+      }
+      const double dead = r.dead[static_cast<size_t>(y)];
+      bd[static_cast<size_t>(nDiseases)] += w * dead;
+      sd[static_cast<size_t>(nDiseases)] += v * dead;
+      sums.baselineAlive[static_cast<size_t>(y)] += w * (1.0 - dead);
+      sums.scenarioAlive[static_cast<size_t>(y)] += v * (1.0 - dead);
+      if (in.hasMultiStage) {
+        auto& bs = sums.baselineStage.data[static_cast<size_t>(y)];
+        auto& ss = sums.scenarioStage.data[static_cast<size_t>(y)];
+        const auto& s = r.stage[static_cast<size_t>(y)];
+        for (int c = 0; c < nStages; ++c) {
+          bs[static_cast<size_t>(c)] += w * s[static_cast<size_t>(c)];
+          ss[static_cast<size_t>(c)] += v * s[static_cast<size_t>(c)];
+        }
+        bs[static_cast<size_t>(nStages)] += w * dead;
+        ss[static_cast<size_t>(nStages)] += v * dead;
+      }
+    }
+    sums.lifeExpectancyBaseline += w * r.lifeExpectancy;
+    sums.lifeExpectancyScenario += v * r.lifeExpectancy;
+    sums.dalyBaseline += w * r.daly;
+    sums.dalyScenario += v * r.daly;
+  }
+  sums.ok = sums.tablesOk && std::fabs(sums.weightSum - 1.0f) < 0.0001f;
+  return sums;
+}
+
+}  // namespace vantrosk
