@@ -4,6 +4,7 @@
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
 #include "platform/FloatFormat.h"
+#include "riskfactors/LocalPopulation.h"
 #include "riskfactors/ReferenceExposureLoader.h"
 
 namespace vantrosk {
@@ -56,6 +57,61 @@ TEST(ReferenceExposure, MissingDistributionIsToldAndStopsTheRun) {
   EXPECT_THROW_MSG(LoadReferenceExposure(base.path(), rf_pm25, dialog), std::invalid_argument, text);
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_EQ(dialog.messages[0].text, text);
+}
+
+}  // namespace
+}  // namespace vantrosk
+
+namespace vantrosk {
+namespace {
+
+TEST(ReferenceExposure, FilesNamedRelativeToTheProgramFolderAreFoundWithoutRewriting) {
+  test::TempDir base;
+  const fs::path folder = base.path() / "Data" / "PM2_5" / "England";
+  fs::create_directories(folder);
+  WriteFileBytes(folder / "PM25M_2015.ab", "PROC=1\r\nl\t0\t0\t0\t0\r\nl\t0\t0\t0\t0\r\n");
+  const std::string rfa = "risk factor type\r\n9\r\ndynamic filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n"
+                          "static filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n";
+  WriteFileBytes(folder / "rf_pm25.rfa", rfa);
+  TRecordingDialog dialog;
+  const TReferenceExposure ref = LoadReferenceExposure(base.path(), rf_pm25, dialog);
+  EXPECT_TRUE(dialog.messages.empty());
+  EXPECT_EQ(ref.riskFactor, rf_pm25);
+  EXPECT_EQ(ref.bounds, (std::vector<double>{3.04, 12.3, 13.5, 20.7}));
+  EXPECT_NEAR(ref.shares[1][15][2], 1.0 / 3, 1e-6);
+  EXPECT_EQ(ReadFileBytes(folder / "rf_pm25.rfa"), rfa);
+}
+
+// The shipped program folder: every area's population extracts, and the reference
+// distributions of both pollutants load (nothing is written into the program folder).
+TEST(ShippedData, PopulationOfEveryAreaAndTheReferenceExposures) {
+  const fs::path program = test::ProgramDir();
+  if (!fs::exists(program / "Data" / "GeographicalAreas.txt")) GTEST_SKIP() << "no shipped data";
+  test::TempDir base;
+  TRecordingDialog dialog;
+  const auto areas = LoadGeographicalAreas(program);
+  ASSERT_FALSE(areas.empty());
+  EXPECT_EQ(areas[0], "England");
+  for (const auto& area : areas)
+    for (int sex = 0; sex < 2; ++sex) {
+      int total = 0;
+      std::array<std::string, 6> paths;
+      std::array<int, 6> groups{8, 4, 20, 6, 5, 6};
+      const std::string whole =
+          ExtractLocalPopulationFile(sex, PopulationFile(program, sex), area, total, base.path(), paths, groups, dialog);
+      EXPECT_FALSE(whole.empty()) << area;
+      EXPECT_GT(total, 0) << area;
+    }
+  EXPECT_TRUE(dialog.messages.empty());
+  for (TRiskFactorType pollutant : {rf_no2, rf_pm25}) {
+    const TReferenceExposure ref = LoadReferenceExposure(program, pollutant, dialog);
+    EXPECT_EQ(ref.riskFactor, pollutant);
+    for (const auto& bySex : ref.shares)
+      for (const auto& shares : bySex) {
+        ASSERT_EQ(shares.size(), 3u);
+        EXPECT_NEAR(shares[0] + shares[1] + shares[2], 1.0, 1e-6);
+      }
+  }
 }
 
 }  // namespace
