@@ -16,7 +16,9 @@ namespace {
 
 using M = TMeasure;
 
-bool IsOneOf(M m, std::initializer_list<M> set) { return std::find(set.begin(), set.end(), m) != set.end(); }
+bool IsOneOf(M m, std::initializer_list<M> set) {
+  return std::find(set.begin(), set.end(), m) != set.end();
+}
 
 // Shares of the three-group logit with reference pair (0, 0) and the pairs (a1, b1), (a2, b2).
 std::array<float, 3> Logit3(float a1, float b1, float a2, float b2, float year) {
@@ -44,24 +46,42 @@ TMeasure MeasureFromFileName(const std::string& fileName) {
   const std::string name = std::filesystem::path(fileName).filename().string();
   TMeasure found = M::NAM;
   for (int m = 0; m < kMeasureCount; ++m)
-    if (name.find(kMeasureNames[static_cast<size_t>(m)]) != std::string::npos) found = static_cast<TMeasure>(m);
+    if (name.find(kMeasureNames[static_cast<size_t>(m)]) != std::string::npos)
+      found = static_cast<TMeasure>(m);
   return found;
 }
 
 TRiskFactorType MeasureRiskFactorType(TMeasure m) {
   switch (m) {
-    case M::cig: case M::cig1: case M::smk: case M::smk2: case M::smk3: case M::smk4:
-    case M::smk5: case M::smk2M: case M::smk3M:
+    case M::cig:
+    case M::cig1:
+    case M::smk:
+    case M::smk2:
+    case M::smk3:
+    case M::smk4:
+    case M::smk5:
+    case M::smk2M:
+    case M::smk3M:
       return rf_smk;
-    case M::sys3M: case M::sys130M: return rf_bp;
-    case M::salt3M: return rf_salt;
-    case M::OH3M: return rf_oh;
-    case M::BOH2M: return rf_boh;
-    case M::PA3M: return rf_pa;
-    case M::ALB3M: return rf_alb;
-    case M::NO2M: return rf_no2;
-    case M::PM25M: return rf_pm25;
-    default: return rf_bmi;
+    case M::sys3M:
+    case M::sys130M:
+      return rf_bp;
+    case M::salt3M:
+      return rf_salt;
+    case M::OH3M:
+      return rf_oh;
+    case M::BOH2M:
+      return rf_boh;
+    case M::PA3M:
+      return rf_pa;
+    case M::ALB3M:
+      return rf_alb;
+    case M::NO2M:
+      return rf_no2;
+    case M::PM25M:
+      return rf_pm25;
+    default:
+      return rf_bmi;
   }
 }
 
@@ -102,25 +122,37 @@ void TFileData::LoadabFile_Preferred(const std::string& file) {
       double a = 0, b = 0;
       if (1 + 2 * c < fields.Count() && !TryStrToFloat(fields[1 + 2 * c], a)) a = 0;
       if (2 + 2 * c < fields.Count() && !TryStrToFloat(fields[2 + 2 * c], b)) b = 0;
-      intercept[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] = static_cast<float>(a);
-      slope[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] = static_cast<float>(b);
+      intercept[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] =
+          static_cast<float>(a);
+      slope[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] =
+          static_cast<float>(b);
     }
   }
   fileName = file;
   loaded = true;
 }
 
-int TFileData::ClampRow(int row) const { return std::clamp(row, 0, rowCount - 1); }
+int TFileData::ClampRow(int row) const {
+  return std::clamp(row, 0, rowCount - 1);
+}
 
 float TFileData::pBmiGp(float year, int group, int row, int sex) const {
-  if (!loaded || rowCount < 1 || (sex != 0 && sex != 1) || group < 0 || group >= std::max(groupCount, 3)) return 0;
+  if (!loaded || rowCount < 1 || (sex != 0 && sex != 1) || group < 0 || group >= std::max(groupCount, 3))
+    return 0;
   const auto s = static_cast<size_t>(sex);
   const auto r = static_cast<size_t>(ClampRow(row));
   auto a = [&](int c) { return intercept[s][static_cast<size_t>(c)][r]; };
   auto b = [&](int c) { return slope[s][static_cast<size_t>(c)][r]; };
   switch (measure) {
-    case M::bmi3M: case M::salt3M: case M::sys3M: case M::smk3M: case M::OH3M: case M::BOH2M:
-    case M::PA3M: case M::NO2M: case M::PM25M:
+    case M::bmi3M:
+    case M::salt3M:
+    case M::sys3M:
+    case M::smk3M:
+    case M::OH3M:
+    case M::BOH2M:
+    case M::PA3M:
+    case M::NO2M:
+    case M::PM25M:
       // BOH2M has two groups but takes the three-way form.
       return Logit3(a(0), b(0), a(1), b(1), year)[static_cast<size_t>(group)];
     case M::smk2M:
@@ -144,7 +176,8 @@ float TFileData::pBmiGp(float year, int group, int row, int sex) const {
 }
 
 float TFileData::pGp(float year, int group, int row, int sex, TMeasure wanted) const {
-  if (IsOneOf(wanted, {M::NAM, M::bmi, M::otf, M::bmi6, M::otf2, M::cdc, M::uk90, M::bmi3M, M::bmi4M, M::bmi5M}))
+  if (IsOneOf(wanted,
+              {M::NAM, M::bmi, M::otf, M::bmi6, M::otf2, M::cdc, M::uk90, M::bmi3M, M::bmi4M, M::bmi5M}))
     return pBmiGp(year, group, row, sex);
   if (group < 0) return 0;
   std::vector<float> s(static_cast<size_t>(std::max(groupCount, 0)));
@@ -181,11 +214,13 @@ void TFileData::CumulativeAtBounds(int row, int year, int sex, std::vector<float
   bounds.assign(static_cast<size_t>(G) + 1, 0.0f);
   cum.assign(static_cast<size_t>(G) + 1, 0.0f);
   for (int i = 0; i <= G; ++i)
-    bounds[static_cast<size_t>(i)] = (measure == M::OH3M && sex == 1 && i < 4)
-                                         ? kOH3MFemaleBounds[static_cast<size_t>(i)]
-                                         : static_cast<float>(MeasureGroupBound(static_cast<int>(measure), i));
+    bounds[static_cast<size_t>(i)] =
+        (measure == M::OH3M && sex == 1 && i < 4)
+            ? kOH3MFemaleBounds[static_cast<size_t>(i)]
+            : static_cast<float>(MeasureGroupBound(static_cast<int>(measure), i));
   for (int i = 1; i <= G; ++i)
-    cum[static_cast<size_t>(i)] = cum[static_cast<size_t>(i) - 1] + pBmiGp(static_cast<float>(year), i - 1, row, sex);
+    cum[static_cast<size_t>(i)] =
+        cum[static_cast<size_t>(i) - 1] + pBmiGp(static_cast<float>(year), i - 1, row, sex);
 }
 
 bool TFileData::FitNormal(int row, int year, int sex, bool logs, double& mean, double& sd) const {
@@ -266,7 +301,8 @@ float TFileData::Interpolate(int n, const float* xs, const float* ys, float x) {
 void TFileData::Pdistrib(int n, const float* a, const float* b, float year, float* out) {
   if (n < 1) return;
   std::vector<double> eta(static_cast<size_t>(n), 0.0);
-  for (int i = 1; i < n; ++i) eta[static_cast<size_t>(i)] = static_cast<double>(a[i]) + static_cast<double>(year) * b[i];
+  for (int i = 1; i < n; ++i)
+    eta[static_cast<size_t>(i)] = static_cast<double>(a[i]) + static_cast<double>(year) * b[i];
   double rest = 0;
   for (int i = 1; i < n; ++i) {
     double sum = 0;

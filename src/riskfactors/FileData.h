@@ -60,18 +60,19 @@ class TFileData {
   static float Y_nl(float year, float a, float b);
 
   TMeasure measure = TMeasure::NAM;
-  int groupCount = 0;                       // exposure groups of the measure
+  int groupCount = 0;  // exposure groups of the measure
   TRiskFactorType riskFactorType = rf_bmi;
-  std::string fileName;                     // the file loaded; empty when it did not exist
-  bool loaded = false;                      // the coefficient arrays exist
-  int rowCount = 0;                         // age rows = (lines - 1) / 2
+  std::string fileName;  // the file loaded; empty when it did not exist
+  bool loaded = false;   // the coefficient arrays exist
+  int rowCount = 0;      // age rows = (lines - 1) / 2
   // [sex][column][row]
   std::array<std::array<std::vector<float>, kMaxColumns>, 2> intercept, slope;
-  int proc = 0;                             // the header's PROC item; not interpreted
+  int proc = 0;  // the header's PROC item; not interpreted
 
  private:
   // Cumulative shares C[0..groupCount] at the group bounds B[0..groupCount].
-  void CumulativeAtBounds(int row, int year, int sex, std::vector<float>& bounds, std::vector<float>& cum) const;
+  void CumulativeAtBounds(int row, int year, int sex, std::vector<float>& bounds,
+                          std::vector<float>& cum) const;
   // Mean and sd of the normal (with logs: log-normal) form through the upper bounds of the
   // first two groups; false when the measure has fewer than two groups or a bound is not
   // positive for the logarithm.

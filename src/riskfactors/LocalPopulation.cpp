@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -45,7 +47,9 @@ int FindAreaColumn(const TStringGrid& grid, const std::string& area) {
   return found;
 }
 
-std::string PdfPath(const fs::path& folder, const std::string& name) { return (folder / (name + ".pf")).string(); }
+std::string PdfPath(const fs::path& folder, const std::string& name) {
+  return (folder / (name + ".pf")).string();
+}
 
 }  // namespace
 
@@ -53,9 +57,13 @@ fs::path PopulationFile(const fs::path& base, int sex) {
   return base / "Data" / (sex == 0 ? "MalesByAgebyCountryStudy.txt" : "FemalesByAgebyCountryStudy.txt");
 }
 
-fs::path GeographicalAreasFile(const fs::path& base) { return base / "Data" / "GeographicalAreas.txt"; }
+fs::path GeographicalAreasFile(const fs::path& base) {
+  return base / "Data" / "GeographicalAreas.txt";
+}
 
-fs::path DensityFolder(const fs::path& base, const std::string& area) { return base / "Data" / "pdfs" / area; }
+fs::path DensityFolder(const fs::path& base, const std::string& area) {
+  return base / "Data" / "pdfs" / area;
+}
 
 std::vector<std::string> LoadGeographicalAreas(const fs::path& base) {
   std::vector<std::string> areas;
@@ -69,8 +77,9 @@ std::vector<std::string> LoadGeographicalAreas(const fs::path& base) {
   return areas;
 }
 
-std::string ExtractLocalPopulationFile(int sex, const fs::path& populationFile, const std::string& area, int& total,
-                                       const fs::path& base, std::array<std::string, 6>& densityPaths,
+std::string ExtractLocalPopulationFile(int sex, const fs::path& populationFile, const std::string& area,
+                                       int& total, const fs::path& base,
+                                       std::array<std::string, 6>& densityPaths,
                                        std::array<int, 6>& ageRangeGroups, TDialog& dialog) {
   std::error_code ec;
   if (!fs::is_regular_file(populationFile, ec)) return "";
@@ -86,8 +95,8 @@ std::string ExtractLocalPopulationFile(int sex, const fs::path& populationFile, 
   const int dataRows = rows - 1;
   if (dataRows != kPopulationAges) {
     const std::string file = populationFile.string();
-    const std::string what = "expected " + std::to_string(kPopulationAges) + " rows of ages 0 to 100 below the header, found " +
-                             std::to_string(dataRows);
+    const std::string what = "expected " + std::to_string(kPopulationAges) +
+                             " rows of ages 0 to 100 below the header, found " + std::to_string(dataRows);
     throw EDataFileError(file, dataRows > kPopulationAges ? kPopulationAges + 2 : rows + 1, what);
   }
 
@@ -132,7 +141,8 @@ std::string ExtractSubPdf(int /*sex*/, int firstAge, int lastAge, int& groups, c
   const int a = firstAge;
   const int b = lastAge;
   if (a < 0 || b < a || b + 1 > whole.bins)
-    throw std::invalid_argument("age range " + std::to_string(a) + " to " + std::to_string(b) + " is outside the density");
+    throw std::invalid_argument("age range " + std::to_string(a) + " to " + std::to_string(b) +
+                                " is outside the density");
   const int span = b - a + 1;
   int n = std::clamp(groups, 1, span);
   const int w = span / n;

@@ -20,8 +20,8 @@ struct TAgeRange {
   int defaultGroups;
 };
 // Index 0 is the whole adult range (not extracted); 1..5 are extracted.
-inline constexpr std::array<TAgeRange, 6> kAgeRanges = {{
-    {18, 100, 8}, {1, 18, 4}, {18, 100, 20}, {18, 39, 6}, {40, 64, 5}, {65, 100, 6}}};
+inline constexpr std::array<TAgeRange, 6> kAgeRanges = {
+    {{18, 100, 8}, {1, 18, 4}, {18, 100, 20}, {18, 39, 6}, {40, 64, 5}, {65, 100, 6}}};
 // The population tables hold ages 0 to 100.
 inline constexpr int kPopulationAges = 101;
 
@@ -42,10 +42,10 @@ std::vector<std::string> LoadGeographicalAreas(const std::filesystem::path& base
 // table does not exist, or, after telling "Country not found", when no column is the area.
 // Throws EDataFileError when the table does not hold exactly the ages 0 to 100, EFileError
 // when it cannot be read or a density cannot be written.
-std::string ExtractLocalPopulationFile(int sex, const std::filesystem::path& populationFile, const std::string& area,
-                                       int& total, const std::filesystem::path& base,
-                                       std::array<std::string, 6>& densityPaths, std::array<int, 6>& ageRangeGroups,
-                                       TDialog& dialog);
+std::string ExtractLocalPopulationFile(int sex, const std::filesystem::path& populationFile,
+                                       const std::string& area, int& total, const std::filesystem::path& base,
+                                       std::array<std::string, 6>& densityPaths,
+                                       std::array<int, 6>& ageRangeGroups, TDialog& dialog);
 
 // Builds the density of the ages firstAge..lastAge of `whole` (bin k + 1 holds age k) in
 // groups of equal width, labelled "<first>-<last>" (the last group may be shorter); saves it

@@ -30,7 +30,7 @@ constexpr double kXBig = 26.543;
 constexpr double kOneOverSqrtPi = 0.5641895835477563;
 
 // Acklam's coefficients: central region (a/b) and lower tail (c/d).
-constexpr double ka[6] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+constexpr double ka[6] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
                           1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
 constexpr double kb[5] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
                           6.680131188771972e+01, -1.328068155288572e+01};
@@ -83,9 +83,13 @@ double calerf(double x, bool complement) {
   return x < 0 ? -result : result;
 }
 
-double erfc(double x) { return calerf(x, true); }
+double erfc(double x) {
+  return calerf(x, true);
+}
 
-double normcdf(double x) { return 0.5 * erfc(x * -0.7071067811865476); }
+double normcdf(double x) {
+  return 0.5 * erfc(x * -0.7071067811865476);
+}
 
 double normsinv(double p) {
   double sign = 1.0;

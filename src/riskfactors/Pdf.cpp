@@ -11,7 +11,9 @@ namespace vantrosk {
 namespace {
 
 // Event codes 1 to 7 stand for themselves; anything else is ev_born.
-Tevent EventFromInt(int code) { return code >= 1 && code <= 7 ? static_cast<Tevent>(code) : ev_born; }
+Tevent EventFromInt(int code) {
+  return code >= 1 && code <= 7 ? static_cast<Tevent>(code) : ev_born;
+}
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -29,7 +31,9 @@ int FindKeyword(const TStringList& lines, const std::string& keyword) {
   return -1;
 }
 
-std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+std::string FileNameOf(const std::filesystem::path& path) {
+  return path.filename().string();
+}
 
 }  // namespace
 
@@ -62,7 +66,8 @@ void Tpdf::BuildUniform(Tevent ev, float low, float high, int n, const std::stri
   for (int i = 1; i <= bins; ++i) px[i] = 1.0f / static_cast<float>(bins);
   BuildBinBounds();
   normalise();
-  title = ": [" + FloatToFixed(lo, 1) + "," + FloatToFixed(hi, 1) + "] " + std::to_string(bins) + " data bins";
+  title =
+      ": [" + FloatToFixed(lo, 1) + "," + FloatToFixed(hi, 1) + "] " + std::to_string(bins) + " data bins";
 }
 
 void Tpdf::Resize(int n) {
@@ -125,7 +130,8 @@ bool Tpdf::LoadFromFile(const std::filesystem::path& path) {
   const std::string file = path.string();
   TStringList lines;
   lines.LoadFromFile(path);
-  if (lines.Count() < 5) throw EDataFileError(file, lines.Count() + 1, "expected the five header lines of a pf file");
+  if (lines.Count() < 5)
+    throw EDataFileError(file, lines.Count() + 1, "expected the five header lines of a pf file");
 
   name = lines[0].empty() ? FileNameOf(path) : lines[0];
   int code = 0;
@@ -133,10 +139,12 @@ bool Tpdf::LoadFromFile(const std::filesystem::path& path) {
   lo = static_cast<float>(StrToFloatAt(lines[2], file, 3));
   hi = static_cast<float>(StrToFloatAt(lines[3], file, 4));
   const int n = StrToIntAt(lines[4], file, 5);
-  if (n < 1) throw EDataFileError(file, 5, "expected a number of bins of at least 1, found '" + lines[4] + "'");
+  if (n < 1)
+    throw EDataFileError(file, 5, "expected a number of bins of at least 1, found '" + lines[4] + "'");
   // Checked before anything is allocated, so a wild bin count cannot exhaust memory.
   if (static_cast<long long>(lines.Count()) < 5 + 3LL * n)
-    throw EDataFileError(file, lines.Count() + 1, "expected 3 lines for each of the " + std::to_string(n) + " bins");
+    throw EDataFileError(file, lines.Count() + 1,
+                         "expected 3 lines for each of the " + std::to_string(n) + " bins");
   bins = n;
   binWidth = (hi - lo) / static_cast<float>(bins);
   Resize(bins);

@@ -41,22 +41,22 @@ class Tpdf {
   void setpxFromList(const TStringList& lines);
 
   // Bins are numbered 1..bins; index 0 of every per-bin array carries no bin.
-  std::string title;                 // label of a density built from scratch
-  std::vector<float> px;             // probability of each bin
-  std::vector<float> cumulative;     // up to and including the bin; [0] = 0
-  std::vector<float> conditional;    // of the bin, given that no lower bin was reached
+  std::string title;               // label of a density built from scratch
+  std::vector<float> px;           // probability of each bin
+  std::vector<float> cumulative;   // up to and including the bin; [0] = 0
+  std::vector<float> conditional;  // of the bin, given that no lower bin was reached
   float maxPx = 0;
-  std::vector<float> binLo, binHi;   // bin i spans [lo + i * binWidth, lo + (i + 1) * binWidth]
+  std::vector<float> binLo, binHi;  // bin i spans [lo + i * binWidth, lo + (i + 1) * binWidth]
   std::string name;
   Tevent event = ev_born;
   TpdfType pdfType = pdf_uniform;
-  TStringList nameSet;               // one label per bin, may be empty
-  std::string reference;             // data source, free text
+  TStringList nameSet;    // one label per bin, may be empty
+  std::string reference;  // data source, free text
   float lo = 0, hi = 0;
   float binWidth = 0;
   int bins = 0;
-  float sample = -1;                 // sum of the values given to setpxFromList
-  int population = 0;                // people the density stands for; 0 when unknown
+  float sample = -1;   // sum of the values given to setpxFromList
+  int population = 0;  // people the density stands for; 0 when unknown
 
   // Drawing colours (BGR): blue-grey, red, pale green, magenta, grey.
   static constexpr std::array<std::uint32_t, 5> kColours = {15780518, 255, 12639424, 16711935, 8421504};

@@ -43,7 +43,8 @@ std::unique_ptr<TFileData> FindDistribution(const fs::path& base, const std::str
     std::string name = lines[at + 1];
     const auto cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
-    for (const fs::path& candidate : {stored, stored.is_relative() ? base / stored : fs::path(), definitionFolder / name})
+    for (const fs::path& candidate :
+         {stored, stored.is_relative() ? base / stored : fs::path(), definitionFolder / name})
       if (IsFile(candidate)) return std::make_unique<TFileData>(candidate.string(), TMeasure::NAM);
   }
   return nullptr;
@@ -51,7 +52,8 @@ std::unique_ptr<TFileData> FindDistribution(const fs::path& base, const std::str
 
 }  // namespace
 
-TReferenceExposure LoadReferenceExposure(const std::filesystem::path& base, TRiskFactorType pollutant, TDialog& dialog) {
+TReferenceExposure LoadReferenceExposure(const std::filesystem::path& base, TRiskFactorType pollutant,
+                                         TDialog& dialog) {
   const std::string rfa = Utils::FindRfaFile(ReferenceExposureFolder(base, pollutant).string());
   const TRiskFactor rf(rfa);
   std::unique_ptr<TFileData> found;
@@ -67,7 +69,8 @@ TReferenceExposure LoadReferenceExposure(const std::filesystem::path& base, TRis
   ref.riskFactor = rf.dynamicData ? static_cast<TRiskFactorType>(rf.type) : data->riskFactorType;
   ref.measure = data->measure;
   const int groups = data->groupCount;
-  for (int i = 0; i <= groups; ++i) ref.bounds.push_back(MeasureGroupBound(static_cast<int>(data->measure), i));
+  for (int i = 0; i <= groups; ++i)
+    ref.bounds.push_back(MeasureGroupBound(static_cast<int>(data->measure), i));
   for (int sex = 0; sex < 2; ++sex)
     for (int ag = 0; ag < TReferenceExposure::kAgeGroups; ++ag) {
       // A density over the exposure groups, normalised like every other density.

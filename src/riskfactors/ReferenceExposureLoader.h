@@ -18,6 +18,7 @@ inline constexpr int kReferenceExposureYear = 2015;
 // for 2015, with the measure's group bounds. When the distribution file cannot be found, shows
 // "Cannot find static RF ab file so cannot perform calibration." and throws
 // std::invalid_argument with the same text.
-TReferenceExposure LoadReferenceExposure(const std::filesystem::path& base, TRiskFactorType pollutant, TDialog& dialog);
+TReferenceExposure LoadReferenceExposure(const std::filesystem::path& base, TRiskFactorType pollutant,
+                                         TDialog& dialog);
 
 }  // namespace vantrosk

@@ -27,15 +27,15 @@ class TRiskFactor {
   // Writes the fourteen key and value lines. Throws EFileError.
   void SaveToFile(const std::string& rfaPath) const;
 
-  std::string name;                       // the dynamic file's name when that file exists
-  int type = 0;                           // TRiskFactorType; -1 for an unknown type name
-  std::string dynamicFile = "null";       // full path, or "null"
-  std::string staticFile = "null";        // full path, or "null"
-  int dynamicMeasure = 0;                 // TMeasure of the dynamic file
-  int staticMeasure = 0;                  // TMeasure of the static file
-  int interpolating = 0;                  // read and written; not used
-  std::unique_ptr<TFileData> dynamicData; // null when the dynamic file does not exist
-  std::unique_ptr<TFileData> staticData;  // null when the static file does not exist
+  std::string name;                        // the dynamic file's name when that file exists
+  int type = 0;                            // TRiskFactorType; -1 for an unknown type name
+  std::string dynamicFile = "null";        // full path, or "null"
+  std::string staticFile = "null";         // full path, or "null"
+  int dynamicMeasure = 0;                  // TMeasure of the dynamic file
+  int staticMeasure = 0;                   // TMeasure of the static file
+  int interpolating = 0;                   // read and written; not used
+  std::unique_ptr<TFileData> dynamicData;  // null when the dynamic file does not exist
+  std::unique_ptr<TFileData> staticData;   // null when the static file does not exist
 };
 
 }  // namespace vantrosk

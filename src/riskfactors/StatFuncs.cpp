@@ -10,7 +10,9 @@ namespace {
 constexpr double kDefaultSpread = 4.941642422609304;  // ln 140
 constexpr double kNearOne = 1e-6;
 
-double AwayFromOne(double p) { return std::fabs(1.0 - p) < kNearOne ? 1.0 - kNearOne : p; }
+double AwayFromOne(double p) {
+  return std::fabs(1.0 - p) < kNearOne ? 1.0 - kNearOne : p;
+}
 }  // namespace
 
 std::array<double, 2> TStatFuncs::NormalFromTwoPts(const std::array<double, 2>& pt1,
@@ -31,7 +33,8 @@ std::array<double, 2> TStatFuncs::NormalFromTwoPts(const std::array<double, 2>& 
 }
 
 void TStatFuncs::NormalFromTwoPts(double* out, const double* pt1, const double* pt2) {
-  const auto r = NormalFromTwoPts(std::array<double, 2>{pt1[0], pt1[1]}, std::array<double, 2>{pt2[0], pt2[1]});
+  const auto r =
+      NormalFromTwoPts(std::array<double, 2>{pt1[0], pt1[1]}, std::array<double, 2>{pt2[0], pt2[1]});
   out[0] = r[0];
   out[1] = r[1];
 }

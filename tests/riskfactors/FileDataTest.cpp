@@ -24,9 +24,9 @@ std::string WorkbookAbFile(const std::vector<std::array<TShares, 2>>& rows) {
   for (size_t r = 0; r < rows.size(); ++r)
     for (int sex = 0; sex < 2; ++sex) {
       const auto& p = rows[r][static_cast<size_t>(sex)];
-      text += std::to_string(r) + "," + std::to_string(sex + 1) + "\t" + FloatToFixed(std::log(p.medium / p.low), 6) +
-              "\t" + FloatToFixed(0, 6) + "\t" + FloatToFixed(std::log(p.high / p.low), 6) + "\t" + FloatToFixed(0, 6) +
-              "\r\n";
+      text += std::to_string(r) + "," + std::to_string(sex + 1) + "\t" +
+              FloatToFixed(std::log(p.medium / p.low), 6) + "\t" + FloatToFixed(0, 6) + "\t" +
+              FloatToFixed(std::log(p.high / p.low), 6) + "\t" + FloatToFixed(0, 6) + "\r\n";
     }
   return text;
 }
@@ -51,9 +51,9 @@ TEST(FileData, MeasureComesFromTheFileName) {
   const std::vector<Case> cases = {
       {"England_NO2M.ab", M::NO2M, rf_no2},
       {"/data/Wales/PM25M_2015.ab", M::PM25M, rf_pm25},
-      {"dist_bmi3M.ab", M::bmi3M, rf_bmi},          // also holds "bmi": the later code wins
-      {"x_smk2M.ab", M::smk2M, rf_smk},             // also holds "smk" and "smk2"
-      {"bmi5M_cig1.ab", M::bmi5M, rf_bmi},          // order of the codes, not of the text
+      {"dist_bmi3M.ab", M::bmi3M, rf_bmi},  // also holds "bmi": the later code wins
+      {"x_smk2M.ab", M::smk2M, rf_smk},     // also holds "smk" and "smk2"
+      {"bmi5M_cig1.ab", M::bmi5M, rf_bmi},  // order of the codes, not of the text
       {"OH3M.ab", M::OH3M, rf_oh},
       {"BOH2M.ab", M::BOH2M, rf_boh},
       {"sys130M.ab", M::sys130M, rf_bp},
@@ -89,9 +89,9 @@ TEST(FileData, LoadingReadsCoefficientsAndToleratesBadCells) {
   };
   const std::vector<Case> cases = {
       {0, 0, 0, 0.5f, 0}, {0, 1, 0, -0.25f, 0.1f}, {0, 2, 0, 0, 0},
-      {1, 0, 0, 0, 0},    {1, 1, 0, 1, 0},          // "x" counts as 0; trailing tab harmless
-      {0, 5, 1, 6, 0},                              // the sixth column; a seventh is ignored
-      {1, 0, 1, 0.1f, 0}, {1, 1, 1, 0, 0},          // short line
+      {1, 0, 0, 0, 0},    {1, 1, 0, 1, 0},  // "x" counts as 0; trailing tab harmless
+      {0, 5, 1, 6, 0},                      // the sixth column; a seventh is ignored
+      {1, 0, 1, 0.1f, 0}, {1, 1, 1, 0, 0},  // short line
   };
   for (const auto& c : cases) {
     EXPECT_EQ(data.intercept[c.sex][c.column][c.row], c.a) << c.sex << "/" << c.column << "/" << c.row;
@@ -113,7 +113,8 @@ TEST(FileData, WorkbookCoefficientsGiveBackTheSharesForEveryRowAndSex) {
   TempDir dir;
   std::vector<std::array<TShares, 2>> rows;
   for (int r = 0; r < 16; ++r)
-    rows.push_back({TShares{0.2 + 0.01 * r, 0.5 - 0.02 * r, 0.3 + 0.01 * r}, TShares{0.9, 0.06 + 0.002 * r, 0.04 - 0.002 * r}});
+    rows.push_back({TShares{0.2 + 0.01 * r, 0.5 - 0.02 * r, 0.3 + 0.01 * r},
+                    TShares{0.9, 0.06 + 0.002 * r, 0.04 - 0.002 * r}});
   rows[3][1] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
   rows[4][0] = {0.998, 0.001, 0.001};
   const auto file = dir.path() / "England_NO2M.ab";
@@ -130,8 +131,10 @@ TEST(FileData, WorkbookCoefficientsGiveBackTheSharesForEveryRowAndSex) {
       for (int g = 0; g < 3; ++g) {
         // Six decimals of a logarithm keep the share to about 1e-6 of itself (plus float rounding).
         const double tol = 2e-6 * expected[g] + 1e-7;
-        EXPECT_NEAR(data.pBmiGp(2015, g, r, sex), expected[g], tol) << "row " << r << " sex " << sex << " group " << g;
-        EXPECT_NEAR(dist[static_cast<size_t>(g)], expected[g], tol) << "row " << r << " sex " << sex << " group " << g;
+        EXPECT_NEAR(data.pBmiGp(2015, g, r, sex), expected[g], tol)
+            << "row " << r << " sex " << sex << " group " << g;
+        EXPECT_NEAR(dist[static_cast<size_t>(g)], expected[g], tol)
+            << "row " << r << " sex " << sex << " group " << g;
       }
       // Zero slopes: the year does not matter.
       EXPECT_EQ(data.pBmiGp(1990, 1, r, sex), data.pBmiGp(2050, 1, r, sex));
@@ -154,9 +157,15 @@ TEST(FileData, MultinomialLogit) {
     std::vector<float> shares;
   };
   const std::vector<Case> cases = {
-      {{9, std::log(0.3f / 0.5f), std::log(0.2f / 0.5f)}, {9, 0, 0}, 2015, {0.5f, 0.3f, 0.2f}},  // pair 0 ignored
-      {{0, 0}, {0, 0.01f}, 100, {1 - 1 / (1 + std::exp(-1.0f)), 1 / (1 + std::exp(-1.0f))}},   // a trend with the year
-      {{0, 300, 0}, {0, 0, 0}, 0, {0, 1, 0}},                                                   // exp beyond 1e100
+      {{9, std::log(0.3f / 0.5f), std::log(0.2f / 0.5f)},
+       {9, 0, 0},
+       2015,
+       {0.5f, 0.3f, 0.2f}},  // pair 0 ignored
+      {{0, 0},
+       {0, 0.01f},
+       100,
+       {1 - 1 / (1 + std::exp(-1.0f)), 1 / (1 + std::exp(-1.0f))}},  // a trend with the year
+      {{0, 300, 0}, {0, 0, 0}, 0, {0, 1, 0}},                        // exp beyond 1e100
       {{0, -300, -300}, {0, 0, 0}, 0, {1, 0, 0}},
       {{0}, {0}, 0, {1}},
   };
@@ -192,7 +201,8 @@ TEST(FileData, GroupSharesOfEachForm) {
     WriteFileBytes(file, AbFile({c.columns, c.columns}));
     const TFileData data(file.string(), M::NAM);
     for (size_t g = 0; g < c.shares.size(); ++g)
-      EXPECT_NEAR(data.pBmiGp(2015, static_cast<int>(g), 0, 0), c.shares[g], 1e-6) << c.file << " group " << g;
+      EXPECT_NEAR(data.pBmiGp(2015, static_cast<int>(g), 0, 0), c.shares[g], 1e-6)
+          << c.file << " group " << g;
     EXPECT_EQ(data.pBmiGp(2015, static_cast<int>(c.shares.size()) + 1, 0, 0), 0.0f) << c.file;
   }
 }
@@ -256,9 +266,8 @@ TEST_F(PercentileTest, InterpolatedFormAtBoundsAndOutsideTheRange) {
     float value, percentile;
   };
   const std::vector<Case> cases = {
-      {0, 0.4f, 0},     {0, 20.5f, 0.3f}, {0, 28.5f, 0.8f}, {0, 76.9f, 1},
-      {0, 0.0f, 0},     {0, 100, 1},      {0, 24.5f, 0.55f},
-      {1, 20.5f, 0.6f}, {1, 28.5f, 0.9f}, {1, -5, 0},
+      {0, 0.4f, 0}, {0, 20.5f, 0.3f},  {0, 28.5f, 0.8f}, {0, 76.9f, 1},    {0, 0.0f, 0},
+      {0, 100, 1},  {0, 24.5f, 0.55f}, {1, 20.5f, 0.6f}, {1, 28.5f, 0.9f}, {1, -5, 0},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(data_->PercentileFromRFval(3, 2015, c.sex, c.value, pdf_uniform), c.percentile, 2e-6)

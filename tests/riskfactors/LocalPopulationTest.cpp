@@ -16,7 +16,9 @@ using test::FixturesDir;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-fs::path MaleTable() { return FixturesDir() / "riskfactors" / "population" / "MalesByAgebyCountryStudy.txt"; }
+fs::path MaleTable() {
+  return FixturesDir() / "riskfactors" / "population" / "MalesByAgebyCountryStudy.txt";
+}
 
 // A table with one area whose count of age a is count(a), ages 0 .. rows - 1.
 std::string Table(int rows, double (*count)(int)) {
@@ -83,16 +85,17 @@ TEST_F(LocalPopulationTest, AgeRangeGroupsCarryTheirLabels) {
   };
   auto steps = [](int first, int width, int count, int last) {
     std::vector<std::pair<int, int>> out;
-    for (int j = 0; j < count; ++j) out.push_back({first + j * width, std::min(first + (j + 1) * width - 1, last)});
+    for (int j = 0; j < count; ++j)
+      out.push_back({first + j * width, std::min(first + (j + 1) * width - 1, last)});
     return out;
   };
   const std::vector<std::vector<std::string>> expected = {
       {},
-      labels(steps(1, 4, 5, 18)),    // 1-4, 5-8, 9-12, 13-16, 17-18
-      labels(steps(18, 4, 21, 100)), // 18-21 ... 94-97, 98-100
-      labels(steps(18, 3, 8, 39)),   // 18-20 ... 36-38, 39-39
-      labels(steps(40, 5, 5, 64)),   // 40-44 ... 60-64
-      labels(steps(65, 6, 6, 100)),  // 65-70 ... 95-100
+      labels(steps(1, 4, 5, 18)),     // 1-4, 5-8, 9-12, 13-16, 17-18
+      labels(steps(18, 4, 21, 100)),  // 18-21 ... 94-97, 98-100
+      labels(steps(18, 3, 8, 39)),    // 18-20 ... 36-38, 39-39
+      labels(steps(40, 5, 5, 64)),    // 40-44 ... 60-64
+      labels(steps(65, 6, 6, 100)),   // 65-70 ... 95-100
   };
   EXPECT_EQ(expected[1].back(), "17-18");
   EXPECT_EQ(expected[2][19], "94-97");
@@ -102,7 +105,9 @@ TEST_F(LocalPopulationTest, AgeRangeGroupsCarryTheirLabels) {
     const Tpdf pdf(ev_born, 0, 1, 1, paths_[k]);
     EXPECT_EQ(pdf.nameSet.Lines(), expected[k]) << "range " << k;
     EXPECT_EQ(pdf.bins, static_cast<int>(expected[k].size())) << "range " << k;
-    EXPECT_EQ(getPdfLoHi(pdf, 0), (std::pair<int, int>{kAgeRanges[k].firstAge, std::stoi(expected[k][0].substr(expected[k][0].find('-') + 1))}));
+    EXPECT_EQ(getPdfLoHi(pdf, 0),
+              (std::pair<int, int>{kAgeRanges[k].firstAge,
+                                   std::stoi(expected[k][0].substr(expected[k][0].find('-') + 1))}));
     EXPECT_EQ(getPdfLoHi(pdf, pdf.bins - 1).second, kAgeRanges[k].lastAge) << "range " << k;
     EXPECT_EQ(getPdfLoHi(pdf, pdf.bins), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(getPdfLoHi(pdf, -1), (std::pair<int, int>{0, 0}));
@@ -120,10 +125,12 @@ TEST_F(LocalPopulationTest, AgeRangesHoldTheAgesTheyName) {
     int range, group;
     float share;
   };
-  const std::vector<Case> cases = {{1, 1, 0}, {1, 4, 0}, {1, 5, 1}, {2, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 1, 0.2f}};
+  const std::vector<Case> cases = {{1, 1, 0}, {1, 4, 0}, {1, 5, 1},   {2, 1, 1},
+                                   {2, 2, 0}, {3, 1, 1}, {4, 1, 0.2f}};
   for (const auto& c : cases) {
     const Tpdf pdf(ev_born, 0, 1, 1, paths_[static_cast<size_t>(c.range)]);
-    EXPECT_FLOAT_EQ(pdf.px[static_cast<size_t>(c.group)], c.share) << "range " << c.range << " group " << c.group;
+    EXPECT_FLOAT_EQ(pdf.px[static_cast<size_t>(c.group)], c.share)
+        << "range " << c.range << " group " << c.group;
   }
   // A range without people is spread evenly and stands for nobody.
   const Tpdf old(ev_born, 0, 1, 1, paths_[4]);
@@ -138,18 +145,17 @@ TEST_F(LocalPopulationTest, FindsTheAreaColumn) {
     int total;
   };
   const std::vector<Case> cases = {
-      {"wales", 51000},   // any case; "n/a" at age 50 counts as nobody
-      {"WALES", 51000},
-      {"East", 353},      // part of two headers: the rightmost ("East England", 3.5 a year)
-      {"North East", 707},
-      {"England", 106050},  // an exact header wins over longer ones that contain it
+      {"wales", 51000},                    // any case; "n/a" at age 50 counts as nobody
+      {"WALES", 51000},    {"East", 353},  // part of two headers: the rightmost ("East England", 3.5 a year)
+      {"North East", 707}, {"England", 106050},  // an exact header wins over longer ones that contain it
   };
   for (const auto& c : cases) {
     total_ = -1;
     EXPECT_FALSE(Extract(0, MaleTable(), c.area).empty()) << c.area;
     EXPECT_EQ(total_, c.total) << c.area;
   }
-  const Tpdf wales(ev_born, 0, 1, 1, (base_.path() / "Data" / "pdfs" / "WALES" / "WALES_male_byAge.pf").string());
+  const Tpdf wales(ev_born, 0, 1, 1,
+                   (base_.path() / "Data" / "pdfs" / "WALES" / "WALES_male_byAge.pf").string());
   EXPECT_EQ(wales.px[51], 0.0f);
   EXPECT_TRUE(dialog_.messages.empty());
 }
@@ -208,7 +214,8 @@ TEST_F(LocalPopulationTest, ExtractingAgainOverwritesTheSameFiles) {
   const Tpdf whole(ev_born, 0, 1, 1, first);
   EXPECT_EQ(whole.population, 100);
   EXPECT_FLOAT_EQ(whole.px[1], 0.02f);
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(first).parent_path()), fs::directory_iterator()), 6);
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(first).parent_path()), fs::directory_iterator()),
+            6);
 }
 
 TEST(LocalPopulation, GeographicalAreasAndFiles) {
@@ -231,7 +238,7 @@ TEST(LocalPopulation, SubDensityGroupCounts) {
     std::string lastLabel;
   };
   const std::vector<Case> cases = {
-      {0, 100, 1, 1, "0-100"}, {0, 0, 1, 1, "0-0"}, {10, 19, 3, 4, "19-19"},
+      {0, 100, 1, 1, "0-100"},   {0, 0, 1, 1, "0-0"},       {10, 19, 3, 4, "19-19"},
       {10, 19, 10, 10, "19-19"}, {10, 19, 50, 10, "19-19"},  // more groups than ages: one age each
   };
   for (const auto& c : cases) {

@@ -12,13 +12,14 @@ namespace {
 namespace nd = vral::NormalDistribution;
 
 // Relative difference, absolute near zero.
-double Diff(double a, double b) { return std::fabs(a - b) / std::max(1.0, std::fabs(b)); }
+double Diff(double a, double b) {
+  return std::fabs(a - b) / std::max(1.0, std::fabs(b));
+}
 
 TEST(NormalDistribution, ErfAndErfcAgreeWithTheLibraryInEveryInterval) {
   // Both signs in each of Cody's intervals, their edges and the cut-off at 26.543.
-  const std::vector<double> xs = {0.0,   1e-20, 1e-8, 0.1,  0.3, 0.46875, 0.46876, 0.5, 1.0,
-                                  1.5,   2.0,   3.0,  3.99, 4.0, 4.01,    5.0,     6.5, 9.0,
-                                  12.0,  20.0,  26.0, 26.5};
+  const std::vector<double> xs = {0.0, 1e-20, 1e-8, 0.1,  0.3, 0.46875, 0.46876, 0.5,  1.0,  1.5,  2.0,
+                                  3.0, 3.99,  4.0,  4.01, 5.0, 6.5,     9.0,     12.0, 20.0, 26.0, 26.5};
   for (double x : xs) {
     for (double v : {x, -x}) {
       const double erf = nd::calerf(v, false);
@@ -47,9 +48,11 @@ TEST(NormalDistribution, NormcdfAndNormsinvAtFixedPoints) {
   EXPECT_EQ(nd::normsinv(0.5), 0.0);
   EXPECT_EQ(nd::normsinv(0.0), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(nd::normsinv(1.0), std::numeric_limits<double>::infinity());
-  struct Case { double p, z; };
-  const std::vector<Case> cases = {{0.975, 1.959963984540054}, {0.025, -1.959963984540054},
-                                   {0.8413447460685429, 1.0},  {1e-10, -6.361340902404056},
+  struct Case {
+    double p, z;
+  };
+  const std::vector<Case> cases = {{0.975, 1.959963984540054},     {0.025, -1.959963984540054},
+                                   {0.8413447460685429, 1.0},      {1e-10, -6.361340902404056},
                                    {0.02425, -1.9729610513118845}, {0.5 + 1e-12, 2.506572823701861e-12}};
   for (const auto& c : cases)
     EXPECT_LE(Diff(nd::normsinv(c.p), c.z), 1e-13) << "p " << c.p << ": " << nd::normsinv(c.p);

@@ -14,7 +14,9 @@ namespace {
 using test::FixturesDir;
 using test::TempDir;
 
-void WriteText(const std::filesystem::path& path, const std::string& text) { WriteFileBytes(path, text); }
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  WriteFileBytes(path, text);
+}
 
 TEST(Pdf, UniformDensityBuiltFromScratch) {
   const Tpdf pdf = Tpdf::Uniform(ev_anevent, 0, 100, 101, "England_male_byAge");
@@ -56,12 +58,20 @@ TEST(Pdf, NormaliseGivesSharesCumulativeAndConditional) {
   const std::vector<Case> cases = {
       {{1, 3}, {0.25f, 0.75f}, {0.25f, 1}, {0.25f, 1}, 0.75f},
       // All zero: uniform.
-      {{0, 0, 0, 0}, {0.25f, 0.25f, 0.25f, 0.25f}, {0.25f, 0.5f, 0.75f, 1}, {0.25f, 1.0f / 3, 0.5f, 1}, 0.25f},
+      {{0, 0, 0, 0},
+       {0.25f, 0.25f, 0.25f, 0.25f},
+       {0.25f, 0.5f, 0.75f, 1},
+       {0.25f, 1.0f / 3, 0.5f, 1},
+       0.25f},
       // Nothing left after bin 1: the later bins are certain given that the earlier were not reached.
       {{5, 0, 0}, {1, 0, 0}, {1, 1, 1}, {1, 1, 1}, 1},
       // Ties: the first bin wins maxPx; 1 - cumulative just above 1e-5 keeps the ratio.
       {{2, 2, 1}, {0.4f, 0.4f, 0.2f}, {0.4f, 0.8f, 1}, {0.4f, 0.4f / 0.6f, 1}, 0.4f},
-      {{0.99998f, 0.00002f}, {0.99998f, 0.00002f}, {0.99998f, 1}, {0.99998f, 0.00002f / (1.0f - 0.99998f)}, 0.99998f},
+      {{0.99998f, 0.00002f},
+       {0.99998f, 0.00002f},
+       {0.99998f, 1},
+       {0.99998f, 0.00002f / (1.0f - 0.99998f)},
+       0.99998f},
   };
   for (const auto& c : cases) {
     Tpdf pdf = Tpdf::Uniform(ev_anevent, 0, 1, static_cast<int>(c.raw.size()), "t");
@@ -153,8 +163,13 @@ TEST(Pdf, LoadingReadsTheOptionalSectionsAsDefined) {
       // Empty name: the file name; event 9 is no event; pdfType 2 is not kept; population not a number.
       {"\n9\n0\n1\n1\n1\n1\n1\npdftype\n2\npopulation\nmany\n", "case.pf", ev_born, pdf_uniform, "", 77, {}},
       // Keywords in any case; at most bins + 1 names.
-      {"n\n1\n0\n1\n1\n1\n1\n1\nPDFTYPE\n1\nReference\nsrc\nPOPULATION\n5\npdfnameset\nx\ny\nz\n", "n", ev_bmi,
-       pdf_normal, "src", 5, {"x", "y"}},
+      {"n\n1\n0\n1\n1\n1\n1\n1\nPDFTYPE\n1\nReference\nsrc\nPOPULATION\n5\npdfnameset\nx\ny\nz\n",
+       "n",
+       ev_bmi,
+       pdf_normal,
+       "src",
+       5,
+       {"x", "y"}},
       // A keyword as the last line has no value and counts as absent.
       {"n\n1\n0\n1\n1\n1\n1\n1\npopulation\n", "n", ev_bmi, pdf_uniform, "", 77, {}},
   };

@@ -24,12 +24,13 @@ TEST(ReferenceExposure, LoadsTheEnglandSharesOf2015ByAgeGroupAndSex) {
       const double low = sex == 0 ? 0.2 + 0.01 * r : 0.6;
       const double medium = sex == 0 ? 0.5 : 0.3;
       const double high = 1 - low - medium;
-      ab += "l\t" + FloatToStr(std::log(medium / low) - 2015 * 0.001) + "\t0.001\t" + FloatToStr(std::log(high / low)) +
-            "\t0\r\n";
+      ab += "l\t" + FloatToStr(std::log(medium / low) - 2015 * 0.001) + "\t0.001\t" +
+            FloatToStr(std::log(high / low)) + "\t0\r\n";
     }
   WriteFileBytes(folder / "England_NO2M.ab", ab);
   const std::string dyn = (folder / "England_NO2M.ab").string();
-  WriteFileBytes(folder / "England.rfa", "dynamic filename\r\n" + dyn + "\r\nstatic filename\r\n" + dyn + "\r\n");
+  WriteFileBytes(folder / "England.rfa",
+                 "dynamic filename\r\n" + dyn + "\r\nstatic filename\r\n" + dyn + "\r\n");
 
   TRecordingDialog dialog;
   const TReferenceExposure ref = LoadReferenceExposure(base.path(), rf_no2, dialog);
@@ -70,8 +71,9 @@ TEST(ReferenceExposure, FilesNamedRelativeToTheProgramFolderAreFoundWithoutRewri
   const fs::path folder = base.path() / "Data" / "PM2_5" / "England";
   fs::create_directories(folder);
   WriteFileBytes(folder / "PM25M_2015.ab", "PROC=1\r\nl\t0\t0\t0\t0\r\nl\t0\t0\t0\t0\r\n");
-  const std::string rfa = "risk factor type\r\n9\r\ndynamic filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n"
-                          "static filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n";
+  const std::string rfa =
+      "risk factor type\r\n9\r\ndynamic filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n"
+      "static filename\r\nData/PM2_5/England/PM25M_2015.ab\r\n";
   WriteFileBytes(folder / "rf_pm25.rfa", rfa);
   TRecordingDialog dialog;
   const TReferenceExposure ref = LoadReferenceExposure(base.path(), rf_pm25, dialog);
@@ -97,8 +99,8 @@ TEST(ShippedData, PopulationOfEveryAreaAndTheReferenceExposures) {
       int total = 0;
       std::array<std::string, 6> paths;
       std::array<int, 6> groups{8, 4, 20, 6, 5, 6};
-      const std::string whole =
-          ExtractLocalPopulationFile(sex, PopulationFile(program, sex), area, total, base.path(), paths, groups, dialog);
+      const std::string whole = ExtractLocalPopulationFile(sex, PopulationFile(program, sex), area, total,
+                                                           base.path(), paths, groups, dialog);
       EXPECT_FALSE(whole.empty()) << area;
       EXPECT_GT(total, 0) << area;
     }

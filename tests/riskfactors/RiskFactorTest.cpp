@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 const std::string kAb = "PROC=1\tba\tb\r\n0,1\t0.1\t0\t0.2\t0\r\n0,2\t0.3\t0\t0.4\t0\r\n";
 
-std::string Definition(const std::string& dynamicFile, const std::string& staticFile, const std::string& type = "8") {
+std::string Definition(const std::string& dynamicFile, const std::string& staticFile,
+                       const std::string& type = "8") {
   return "risk factor name\r\nNO2\r\nrisk factor type\r\n" + type + "\r\ndynamic filename\r\n" + dynamicFile +
          "\r\ndynamic measure\r\n27\r\nstatic filename\r\n" + staticFile +
          "\r\nstatic measure\r\n27\r\ninterpolating distribution\r\n1\r\n";
@@ -75,10 +76,20 @@ TEST_F(RiskFactorTest, MovedFolderIsRepairedToTheDefinitionsFolderAndRewritten) 
   ASSERT_TRUE(rf.staticData);
   EXPECT_EQ(rf.dynamicData->fileName, local);
   EXPECT_EQ(rf.staticData->fileName, local);
-  const std::vector<std::string> expected = {"risk factor name", "England_NO2M.ab", "risk factor type", "8",
-                                             "dynamic filename", local, "dynamic measure", "27",
-                                             "static filename", local, "static measure", "27",
-                                             "interpolating distribution", "1"};
+  const std::vector<std::string> expected = {"risk factor name",
+                                             "England_NO2M.ab",
+                                             "risk factor type",
+                                             "8",
+                                             "dynamic filename",
+                                             local,
+                                             "dynamic measure",
+                                             "27",
+                                             "static filename",
+                                             local,
+                                             "static measure",
+                                             "27",
+                                             "interpolating distribution",
+                                             "1"};
   EXPECT_EQ(LinesOf(rfa_), expected);
   // Loading the rewritten definition changes nothing more.
   const std::string once = ReadFileBytes(rfa_);
