@@ -135,12 +135,12 @@ bool TTool64::InitialiseRun() {
 
   // 7-8: the area's population by sex.
   runSpec.area = SetupValue("Geographical area");
-  for (int sex = 0; sex < 2 && areaOk; ++sex) {
+  bool populationOk = areaOk;  // once one sex fails, the other is not extracted
+  for (int sex = 0; sex < 2; ++sex) {
     const fs::path file = PopulationFile(baseFolder, sex);
     AddUnlessPresent(inputFiles, file.string());
-    const bool tableOk = IsFile(file.string());
-    ok &= tableOk;
-    if (!tableOk) continue;
+    populationOk &= IsFile(file.string());
+    if (!populationOk) continue;
     int total = 0;
     std::string density;
     try {
@@ -148,8 +148,9 @@ bool TTool64::InitialiseRun() {
     } catch (const std::exception& e) {
       dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
-    ok &= IsFile(density);
+    populationOk &= IsFile(density);
   }
+  ok &= populationOk;
 
   // 9: start year, single-person age, cohort sex.
   ok &= TryStrToInt(SetupValue(kKeyStartYear), runSpec.startYear);
