@@ -19,4 +19,7 @@ void AddExportCommand(CLI::App& app, std::function<int()>& run);
 // Registers "xlsx-dump FILE".
 void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run);
 
+// Registers "run --pollutant no2|pm25 ...": a cohort run with its files and summary.
+void AddRunCommand(CLI::App& app, std::function<int()>& run);
+
 }  // namespace vantrosk::cli

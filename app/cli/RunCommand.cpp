@@ -1,0 +1,141 @@
+// "run": one cohort run of a pollutant, headless: setup, initialisation, trajectories, result
+// grids and every output file, then a summary (readable, or one JSON object with --json).
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "engine/CohortRun.h"
+#include "engine/Tool64.h"
+#include "platform/ConsoleDialog.h"
+#include "platform/TextCodec.h"
+
+namespace vantrosk::cli {
+namespace {
+
+struct TRunOptions {
+  std::string pollutant;
+  std::string base;
+  std::string area;
+  std::string setupFile;
+  std::vector<std::string> sets;
+  bool json = false;
+  std::string engine = "fast";
+  int threads = 0;
+};
+
+nlohmann::json OrNull(const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "Error: %s\n", message.c_str());
+  return 1;
+}
+
+int RunCohortCommand(const TRunOptions& o) {
+  const TRiskFactorType rf = o.pollutant == "pm25" ? rf_pm25 : rf_no2;
+  const std::filesystem::path base = ResolveBase(o.base);
+  std::error_code ec;
+  if (std::filesystem::equivalent(base, VANTROSK_DEFAULT_PROGRAM_DIR, ec))
+    return Fail("runs write into their program folder; give --base with a working copy of " + base.string());
+
+  TConsoleDialog dialog(stderr, ::isatty(::fileno(stderr)) != 0);
+  TTool64 tool(base, rf, dialog, Utf8ToCp1252(o.area));
+  if (!tool.LoadSetup(o.setupFile.empty() ? std::filesystem::path{} : std::filesystem::path(o.setupFile)))
+    return Fail("cannot read the setup file");
+  std::string error;
+  if (!o.area.empty() && !tool.setup.ChooseValue("geographical area", Utf8ToCp1252(o.area), error))
+    return Fail(Cp1252ToUtf8(error));
+  for (const std::string& set : o.sets) {
+    auto eq = set.find('=');
+    if (eq == std::string::npos) return Fail("--set needs KEY=VALUE, got '" + set + "'");
+    if (!tool.setup.ChooseValue(Utf8ToCp1252(set.substr(0, eq)), Utf8ToCp1252(set.substr(eq + 1)), error))
+      return Fail(Cp1252ToUtf8(error));
+  }
+
+  TCohortRun run(tool);
+  run.engine = o.engine == "reference" ? seReference : seFast;
+  run.threads = o.threads;
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = run.RunCohortButtonClick();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  dialog.EndProgress();
+
+  const TCohortSums& s = run.sums;
+  const TEconomicSummary& e = run.results.summary;
+  const std::string folder = Cp1252ToUtf8(tool.RunFolder().string());
+  const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
+  if (o.json) {
+    nlohmann::json j = {
+        {"ok", ok},
+        {"runFolder", folder},
+        {"setupOk", tool.runSpec.setupOk},
+        {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
+        {"lifeExpectancyIntervention", s.lifeExpectancyScenario},
+        {"lifeExpectancyGain", s.lifeExpectancyScenario - s.lifeExpectancyBaseline},
+        {"dalyBaseline", s.dalyBaseline},
+        {"dalyIntervention", s.dalyScenario},
+        {"dalyGain", s.dalyBaseline - s.dalyScenario},
+        {"baselineDiseaseCost", e.baselineCost},
+        {"scenarioDiseaseCost", e.scenarioCost},
+        {"costDifference", e.costDifference},
+        {"cumulativeCombinedCostDifference", OrNull(ok ? cumulative : std::nullopt)},
+        {"baselineQaly", e.baselineQaly},
+        {"interventionQaly", e.interventionQaly},
+        {"qalyDifference", e.qalyDifference},
+        {"icer", OrNull(e.icer)},
+        {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
+        {"newHigherIcer", OrNull(e.newHigherIcer)},
+        {"verdict", e.verdict},
+        {"trajectories", tool.trajectories.trjList.size()},
+        {"years", s.baselineDisease.rows},
+        {"engine", o.engine},
+        {"seconds", seconds},
+        {"messages", dialog.Messages()}};
+    std::printf("%s\n", j.dump(2).c_str());
+  } else if (ok) {
+    std::printf("Run folder: %s\n", folder.c_str());
+    std::printf("Trajectories: %zu, years: %d, run time: %.2f s\n", tool.trajectories.trjList.size(),
+                s.baselineDisease.rows, seconds);
+    std::printf("Life expectancy [years]: baseline %.2f, intervention %.2f, gain %.4f\n", s.lifeExpectancyBaseline,
+                s.lifeExpectancyScenario, s.lifeExpectancyScenario - s.lifeExpectancyBaseline);
+    std::printf("DALYs [gain per person]: %.4f years\n", s.dalyBaseline - s.dalyScenario);
+    std::printf("Disease costs per person (present value): baseline %.2f, scenario %.2f\n", e.baselineCost,
+                e.scenarioCost);
+    if (cumulative)
+      std::printf("Cumulative combined cost difference [B-S]: %.6f million per 100,000\n", *cumulative);
+    std::printf("QALYs per person: baseline %.4f, intervention %.4f, difference %.6f\n", e.baselineQaly,
+                e.interventionQaly, e.qalyDifference);
+    if (e.icer)
+      std::printf("ICER: %.2f per QALY%s%s\n", *e.icer, e.verdict.empty() ? "" : ": ", e.verdict.c_str());
+    else
+      std::printf("ICER: not defined (QALY difference = 0)\n");
+  }
+  if (!ok) return Fail("the cohort run failed" + (dialog.Messages().empty() ? std::string() : ": " + dialog.Messages().back()));
+  return 0;
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app, std::function<int()>& run) {
+  auto o = std::make_shared<TRunOptions>();
+  CLI::App* cmd = app.add_subcommand("run", "Run the cohort model for a pollutant and write the run's files");
+  cmd->add_option("--pollutant", o->pollutant, "Pollutant")->required()->check(CLI::IsMember({"no2", "pm25"}));
+  cmd->add_option("--base", o->base, "Program folder to run in (a working copy; runs write into its Output folder)");
+  cmd->add_option("--area", o->area, "Geographical area (default: the setup file's)");
+  cmd->add_option("--setup", o->setupFile, "Setup file (default: the pollutant's setup file)");
+  cmd->add_option("--set", o->sets, "Change a setup value as a user would: \"KEY=VALUE\" (repeatable)");
+  cmd->add_flag("--json", o->json, "Print one JSON object with the summary on stdout");
+  cmd->add_option("--engine", o->engine, "Yearly step: fast or reference")->check(CLI::IsMember({"fast", "reference"}));
+  cmd->add_option("--threads", o->threads, "Trajectories in parallel (default: one per core)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->callback([&run, o] { run = [o] { return RunCohortCommand(*o); }; });
+}
+
+}  // namespace vantrosk::cli
