@@ -7,6 +7,45 @@
 
 namespace vantrosk {
 
+namespace {
+
+// Moves the mass along one disease's axis: every line of R cells (stride s apart) is multiplied
+// by the R x R matrix m (row = stage now, column = stage next year).
+template <std::size_t R>
+void ApplyAxis(double* v, std::size_t cells, std::size_t s, const double* m) {
+  const std::size_t block = s * R;
+  for (std::size_t base = 0; base < cells; base += block) {
+    double* line = v + base;
+    for (std::size_t i = 0; i < s; ++i) {
+      double x[R];
+      for (std::size_t from = 0; from < R; ++from) x[from] = line[from * s + i];
+      for (std::size_t to = 0; to < R; ++to) {
+        double sum = 0.0;
+        for (std::size_t from = 0; from < R; ++from) sum += x[from] * m[from * R + to];
+        line[to * s + i] = sum;
+      }
+    }
+  }
+}
+
+void ApplyAxisAnyRadix(double* v, std::size_t cells, std::size_t s, std::size_t r, const double* m) {
+  std::vector<double> x(r);
+  const std::size_t block = s * r;
+  for (std::size_t base = 0; base < cells; base += block) {
+    double* line = v + base;
+    for (std::size_t i = 0; i < s; ++i) {
+      for (std::size_t from = 0; from < r; ++from) x[from] = line[from * s + i];
+      for (std::size_t to = 0; to < r; ++to) {
+        double sum = 0.0;
+        for (std::size_t from = 0; from < r; ++from) sum += x[from] * m[from * r + to];
+        line[to * s + i] = sum;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 TStageSweep::TStageSweep(std::vector<int> stageCounts, const std::vector<std::vector<int>>& combos,
                          TMode mode) {
   const std::size_t n = stageCounts.size();
@@ -76,36 +115,14 @@ void TStageSweep::ApplyDense(const std::vector<TStageMatrix>& matrices, const do
   double* v = space_.data();
   for (std::size_t j = 0; j < codes_.size(); ++j) v[codes_[j]] += in[j];
 
-  std::vector<double> tmp;
   for (std::size_t d = 0; d < radix_.size(); ++d) {
-    const std::size_t r = static_cast<std::size_t>(radix_[d]);
-    const std::size_t s = stride_[d];
     const double* m = matrices[d].data();
-    const std::size_t block = s * r;
-    if (r == 2) {
-      const double m00 = m[0], m01 = m[1], m10 = m[2], m11 = m[3];
-      for (std::size_t base = 0; base < cells_; base += block) {
-        double* a = v + base;
-        double* b = a + s;
-        for (std::size_t i = 0; i < s; ++i) {
-          const double x0 = a[i], x1 = b[i];
-          a[i] = x0 * m00 + x1 * m10;
-          b[i] = x0 * m01 + x1 * m11;
-        }
-      }
-      continue;
-    }
-    tmp.resize(r);
-    for (std::size_t base = 0; base < cells_; base += block) {
-      for (std::size_t i = 0; i < s; ++i) {
-        double* line = v + base + i;
-        for (std::size_t from = 0; from < r; ++from) tmp[from] = line[from * s];
-        for (std::size_t to = 0; to < r; ++to) {
-          double sum = 0.0;
-          for (std::size_t from = 0; from < r; ++from) sum += tmp[from] * m[from * r + to];
-          line[to * s] = sum;
-        }
-      }
+    switch (radix_[d]) {
+      case 2: ApplyAxis<2>(v, cells_, stride_[d], m); break;
+      case 3: ApplyAxis<3>(v, cells_, stride_[d], m); break;
+      case 4: ApplyAxis<4>(v, cells_, stride_[d], m); break;
+      case 5: ApplyAxis<5>(v, cells_, stride_[d], m); break;
+      default: ApplyAxisAnyRadix(v, cells_, stride_[d], static_cast<std::size_t>(radix_[d]), m); break;
     }
   }
   for (std::size_t k = 0; k < codes_.size(); ++k) out[k] = v[codes_[k]];

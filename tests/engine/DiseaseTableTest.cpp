@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DiseaseFixtures.h"
+#include "engine/CaseFatalityCheck.h"
 #include "TestSupport.h"
 #include "model/PersonState.h"
 #include "platform/Dialog.h"
@@ -286,6 +287,30 @@ TEST_F(DiseaseTableTest, OneYearOfBackgroundMortalityOnly) {
     EXPECT_EQ(t.yearNow, 1);
     EXPECT_EQ(t.stateList[0]->age, 61);
   }
+}
+
+}  // namespace
+}  // namespace vantrosk
+
+namespace vantrosk {
+namespace {
+
+TEST_F(DiseaseTableTest, WarnsAboutTerminalDiseasesWithoutSurvivalData) {
+  auto noSurvival = OneStage(chd, 0.01, 0, 0);
+  auto notTerminal = OneStage(dia, 0.01, 0, 0, false);
+  Load({test::Unspec(Flat(0.01)), Fixture(ThreeStageCopd()), Fixture(noSurvival), Fixture(notTerminal),
+        Fixture(OneStage(str, 0.01, 0, 0.1))});
+  EXPECT_EQ(StagesWithoutSurvivalData(*diseases_.list[1]), std::vector<int>{3});
+  EXPECT_EQ(StagesWithoutSurvivalData(*diseases_.list[2]), std::vector<int>{1});
+  EXPECT_TRUE(StagesWithoutSurvivalData(*diseases_.list[3]).empty());
+  EXPECT_TRUE(StagesWithoutSurvivalData(*diseases_.list[4]).empty());
+  EXPECT_EQ(WarnMissingSurvivalData(diseases_.list, dialog_), 2);
+  ASSERT_EQ(dialog_.messages.size(), 2u);
+  EXPECT_EQ(dialog_.messages[0].text,
+            "The terminal disease copd has no survival data for stage 3; no deaths from it are counted there.");
+  EXPECT_EQ(dialog_.messages[1].text,
+            "The terminal disease coronary heart disease has no survival data; no deaths from it are counted there.");
+  EXPECT_EQ(dialog_.messages[1].type, TMsgDlgType::mtWarning);
 }
 
 }  // namespace

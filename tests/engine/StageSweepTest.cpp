@@ -81,6 +81,7 @@ TEST(StageSweep, AgreesWithSourceByTargetSumInEveryMode) {
       {{1, 1, 1, 1, 1, 1}, 2},  // mass leaves through 3+ disease combinations
       {{2, 1, 3}, 2},           // multi-stage diseases
       {{3, 1, 1, 2, 1}, 4},
+      {{5, 4, 1}, 2},           // radices 6 (any radix) and 5
       {{}, 0},                  // no moving disease: identity
   };
   std::mt19937 rng(7);
