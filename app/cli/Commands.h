@@ -19,6 +19,8 @@ void AddExportCommand(CLI::App& app, std::function<int()>& run);
 // Registers "xlsx-dump FILE".
 void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run);
 
+// Registers "init --pollutant no2|pm25 ...": initialise a run and print its specification.
+void AddInitCommand(CLI::App& app, std::function<int()>& run);
 // Registers "run --pollutant no2|pm25 ...": a cohort run with its files and summary.
 void AddRunCommand(CLI::App& app, std::function<int()>& run);
 

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TestSupport.h"
+#include "cli/ProgramFolder.h"
+#include "platform/FileUtil.h"
+
+namespace vantrosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs vantrosk-cli with the arguments (already quoted for the shell).
+TResult RunCli(const std::string& arguments, const fs::path& scratch) {
+  const fs::path errFile = scratch / "stderr.txt";
+  const std::string command = std::string("'") + VANTROSK_CLI + "' " + arguments + " 2>'" + errFile.string() + "'";
+  TResult result{-1, {}, {}};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadFileBytes(errFile);
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  return lines;
+}
+
+TEST(CliInit, PrintsTheRunSpecificationAndItsInputFiles) {
+  test::TempDir dir;
+  fs::copy(test::FixturesDir() / "engine" / "program", dir.path() / "program", fs::copy_options::recursive);
+  const std::string base = "--base '" + (dir.path() / "program").string() + "'";
+  TResult r = RunCli("init --pollutant pm25 " + base +
+                         " --area 'north east' --set 'COHORT GENDER=Female' --set 'cohort=[65+] [all exposure groups]'",
+                     dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_GT(lines.size(), 26u);
+  EXPECT_EQ(lines[0].rfind("ID\trf_pm25_", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "Country\tNorth East");
+  EXPECT_EQ(lines[4], "cohort\t[65+] [all exposure groups] ");
+  EXPECT_EQ(lines[8], "sex\t1");
+  EXPECT_EQ(lines[23], "setup status\tok");
+  EXPECT_EQ(lines[24], "use edited costs\t");
+  EXPECT_EQ(lines[25], "---\t--------------");
+  EXPECT_EQ(lines[26], "file 0\t" + (dir.path() / "program" / "Data" / "MalesByAgebyCountryStudy.txt").string());
+  EXPECT_TRUE(fs::is_directory(dir.path() / "program" / "Output" / "North East"));
+
+  struct TCase {
+    std::string arguments;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"--set 'start year=2014'", 2, "\"2014\" is not an allowed value of \"start year\""},
+      {"--set 'risk factor=NO2'", 2, "The setup row \"risk factor\" cannot be changed"},
+      {"--set 'no such row=1'", 2, "The setup has no row \"no such row\""},
+      {"--set 'cohort'", 2, "--set needs \"KEY=VALUE\""},
+      {"--area Atlantis", 2, "\"Atlantis\" is not an allowed value of \"geographical area\""},
+      {"--area London", 1, "Initialisation failed"},
+      {"--setup '" + (dir.path() / "missing.nhf").string() + "'", 2, "Setup file not found"},
+  };
+  for (const auto& c : cases) {
+    TResult bad = RunCli("init --pollutant no2 " + base + " " + c.arguments, dir.path());
+    EXPECT_EQ(bad.status, c.status) << c.arguments << "\n" << bad.err;
+    EXPECT_NE(bad.err.find(c.error), std::string::npos) << c.arguments << "\n" << bad.err;
+  }
+}
+
+TEST(CliInit, WorkingProgramFolderIsACopyOfTheShippedOne) {
+  test::TempDir dir;
+  const fs::path shipped = dir.path() / "shipped", working = dir.path() / "data" / "vantrosk" / "program";
+  fs::create_directories(shipped / "Data");
+  WriteFileBytes(shipped / "Data" / "GeographicalAreas.txt", "England\r\n");
+  std::string error;
+  EXPECT_EQ(cli::WorkingProgramFolder("", shipped, working, error), working) << error;
+  EXPECT_EQ(ReadFileBytes(working / "Data" / "GeographicalAreas.txt"), "England\r\n");
+  WriteFileBytes(working / "Data" / "GeographicalAreas.txt", "edited\r\n");  // a user's data stays
+  EXPECT_EQ(cli::WorkingProgramFolder("", shipped, working, error), working);
+  EXPECT_EQ(ReadFileBytes(working / "Data" / "GeographicalAreas.txt"), "edited\r\n");
+
+  EXPECT_EQ(cli::WorkingProgramFolder(shipped.string(), shipped, working, error), fs::path());
+  EXPECT_NE(error.find("is never written"), std::string::npos) << error;
+  EXPECT_EQ(cli::WorkingProgramFolder((dir.path() / "none").string(), shipped, working, error), fs::path());
+  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+  EXPECT_EQ(cli::WorkingProgramFolder("", dir.path() / "empty", dir.path() / "w2", error), fs::path());
+  EXPECT_NE(error.find("has no Data folder"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir.path() / "w2"));
+  EXPECT_EQ(cli::WorkingProgramFolder("", shipped, fs::path(), error), fs::path());
+}
+
+}  // namespace
+}  // namespace vantrosk
