@@ -19,6 +19,9 @@ void AddExportCommand(CLI::App& app, std::function<int()>& run);
 // Registers "xlsx-dump FILE".
 void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run);
 
+// Registers "check-data [--base DIR]": load every area's data and report problems.
+void AddCheckDataCommand(CLI::App& app, std::function<int()>& run);
+
 // Registers "init --pollutant no2|pm25 ...": initialise a run and print its specification.
 void AddInitCommand(CLI::App& app, std::function<int()>& run);
 // Registers "run --pollutant no2|pm25 ...": a cohort run with its files and summary.

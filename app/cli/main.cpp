@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
   vantrosk::cli::AddAreasCommand(app, run);
+  vantrosk::cli::AddCheckDataCommand(app, run);
   vantrosk::cli::AddInitCommand(app, run);
   vantrosk::cli::AddRunCommand(app, run);
   vantrosk::cli::AddExportCommand(app, run);
