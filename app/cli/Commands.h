@@ -18,6 +18,8 @@ void AddAreasCommand(CLI::App& app, std::function<int()>& run);
 void AddExportCommand(CLI::App& app, std::function<int()>& run);
 // Registers "xlsx-dump FILE".
 void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run);
+// Registers "workbook export|import|edit": the data-input workbook of an area.
+void AddWorkbookCommand(CLI::App& app, std::function<int()>& run);
 
 // Registers "check-data [--base DIR]": load every area's data and report problems.
 void AddCheckDataCommand(CLI::App& app, std::function<int()>& run);

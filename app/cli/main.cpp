@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddRunCommand(app, run);
   vantrosk::cli::AddExportCommand(app, run);
   vantrosk::cli::AddXlsxDumpCommand(app, run);
+  vantrosk::cli::AddWorkbookCommand(app, run);
 
   CLI11_PARSE(app, argc, argv);
   return run ? run() : 0;
