@@ -7,7 +7,8 @@
 #include "model/GridFuncs.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
-#include "platform/FloatFormat.h"
+#include "results/HealthEconomics.h"
+#include "results/OutputFiles.h"
 #include "riskfactors/LocalPopulation.h"
 #include "riskfactors/RiskFactor.h"
 
@@ -76,62 +77,35 @@ fs::path TTool64::RunFolder() const {
   return runFolder_.empty() ? OutputFolder(baseFolder) / runSpec.area / runSpec.runId : runFolder_;
 }
 
+TCostMaps TTool64::CostMaps() const {
+  TCostMaps maps;
+  maps.perCase = {primaryCareCosts, secondaryCareCosts, medicationCosts, socialCareCosts, combinedCosts};
+  maps.rows = rowDiseases;
+  return maps;
+}
+
 void TTool64::printCosts(const std::map<TDiseases, double>& costPerCase, const fs::path& fileName) const {
-  TStringList lines;
-  lines.Add("disease\t\xA3/patient/year");
-  for (const auto& [row, disease] : rowDiseases) {
-    if (disease == uns) continue;
-    auto it = costPerCase.find(disease);
-    lines.Add(DiseaseName(disease) + "\t" + FormatF8_2(it == costPerCase.end() ? 0.0 : it->second));
-  }
-  lines.SaveToFile(fileName);
+  vantrosk::printCosts(costPerCase, rowDiseases, fileName);
 }
 
 bool TTool64::SaveConfiguration() {
   const fs::path folder = RunFolder();
   SummaryList.SetValues("output directory", folder.string());
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) {
-    dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,
-                       {TMsgDlgBtn::mbOK});
-    return false;
-  }
+  const TRunFileGrids grids{&StringGrid14, &StringGrid15, &StringGrid16, &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
   try {
-    printCosts(primaryCareCosts, folder / "Primary_Care_Input_Data.txt");
-    printCosts(secondaryCareCosts, folder / "Secondary_Care_Input_Data.txt");
-    printCosts(medicationCosts, folder / "Medication_Input_Data.txt");
-    printCosts(socialCareCosts, folder / "Social_Care_Input_Data.txt");
-    setup.ValueListEditor1.SaveToFile(folder / "setupFile.nhf");
-    const std::pair<const char*, TStringGrid*> grids[] = {
-        {"Base_Prev", &StringGrid14}, {"Sce_Prev", &StringGrid15},   {"Diff_Prev", &StringGrid16},
-        {"Base_Costs", &BaselineCosts}, {"Sce_Costs", &ScenarioCosts}, {"Diff_Costs", &DifferenceCosts}};
-    for (const auto& [name, grid] : grids) TGridFuncs(*grid).SaveGridToFile(folder / (std::string(name) + ".txt"));
+    if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids)) return true;
+    dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   } catch (const EFileError& e) {
     dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-    return false;
   }
-  return true;
+  return false;
 }
 
 void TTool64::ShowQoL(TStringGrid& grid) const {
-  int rows = 1;
+  std::vector<TQolWeights> weights;
   for (int i = 0; i < diseaseList.Count(); ++i)
-    if (diseaseList[i].disease != uns) ++rows;
-  grid.SetColCount(3);
-  grid.SetRowCount(rows);
-  grid.SetCell(0, 0, "disease");
-  grid.SetCell(1, 0, "Male qol");
-  grid.SetCell(2, 0, "Female qol");
-  int row = 1;
-  for (int i = 0; i < diseaseList.Count(); ++i) {
-    const TDisease& d = diseaseList[i];
-    if (d.disease == uns) continue;
-    grid.SetCell(0, row, DiseaseName(d.disease));
-    grid.SetCellValue(1, row, FormatF8_2(d.qolMale), d.qolMale);
-    grid.SetCellValue(2, row, FormatF8_2(d.qolFemale), d.qolFemale);
-    ++row;
-  }
+    weights.push_back({diseaseList[i].disease, diseaseList[i].qolMale, diseaseList[i].qolFemale});
+  vantrosk::ShowQoL(grid, weights);
 }
 
 void TTool64::ClearOutput() { vantrosk::ClearOutput(baseFolder, dialog_); }

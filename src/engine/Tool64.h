@@ -20,6 +20,7 @@
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
 #include "platform/ValueListEditor.h"
+#include "results/CostGrids.h"
 
 namespace vantrosk {
 
@@ -100,6 +101,8 @@ class TTool64 {
   void printCosts(const std::map<TDiseases, double>& costPerCase, const std::filesystem::path& fileName) const;
   // Fills the quality-of-life grid: "disease", "Male qol", "Female qol", one row per disease but `uns`.
   void ShowQoL(TStringGrid& grid) const;
+  // The cost maps as the result writers take them (primary, secondary, medication, social care, combined).
+  TCostMaps CostMaps() const;
   void ClearOutput();
 
   // --- Window state

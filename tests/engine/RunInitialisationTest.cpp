@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numeric>
 
 #include "ProgramFixture.h"
@@ -318,6 +319,50 @@ TEST(RunInitialisation, Failures) {
       EXPECT_EQ(opened.dialog.messages[0].buttons, std::vector<TMsgDlgBtn>{TMsgDlgBtn::mbAbort});
     }
   }
+}
+
+TEST(RunInitialisation, CostMapsWeightsAndSavingTheConfiguration) {
+  OpenedTool opened(rf_no2);
+  ASSERT_TRUE(opened.tool.InitialiseRun());
+  TTool64& tool = opened.tool;
+  // The fixture's copd: direct 800, medication 12, social care 300, absenteeism 150 per case.
+  EXPECT_EQ(tool.rowDiseases, (std::map<int, TDiseases>{{0, uns}, {1, copd}}));
+  EXPECT_DOUBLE_EQ(tool.primaryCareCosts.at(copd), 800);
+  EXPECT_DOUBLE_EQ(tool.secondaryCareCosts.at(copd), 150);
+  EXPECT_DOUBLE_EQ(tool.medicationCosts.at(copd), 12);
+  EXPECT_DOUBLE_EQ(tool.socialCareCosts.at(copd), 300);
+  EXPECT_DOUBLE_EQ(tool.combinedCosts.at(copd), 1262);
+  EXPECT_EQ(tool.diseaseMenuItems, std::vector<std::string>{"copd"});
+  ASSERT_EQ(tool.StringGrid5.RowCount(), 2);
+  EXPECT_EQ(tool.StringGrid5.Cell(0, 1), "copd");
+  EXPECT_EQ(tool.StringGrid5.Cell(1, 1), "0.80");
+  EXPECT_EQ(tool.StringGrid5.Cell(2, 1), "0.75");
+
+  tool.StringGrid14.SetColCount(2);
+  tool.StringGrid14.SetRowCount(2);
+  tool.StringGrid14.SetCell(0, 0, "Year");
+  tool.StringGrid14.SetCell(1, 0, "2015");
+  ASSERT_TRUE(tool.SaveConfiguration());
+  const fs::path folder = tool.RunFolder();
+  EXPECT_EQ(tool.SummaryList.Values("output directory"), folder.string());
+  EXPECT_EQ(ReadFileBytes(folder / "setupFile.nhf"), tool.setup.ValueListEditor1.Strings().Text());
+  EXPECT_EQ(ReadFileBytes(folder / "Primary_Care_Input_Data.txt"), "disease\t\xA3/patient/year\r\ncopd\t800.00\r\n");
+  EXPECT_EQ(ReadFileBytes(folder / "Base_Prev.txt"), "Year\t2015\r\n\t\r\n");
+  for (const char* name : {"Secondary_Care_Input_Data.txt", "Medication_Input_Data.txt", "Social_Care_Input_Data.txt",
+                           "Sce_Prev.txt", "Diff_Prev.txt", "Base_Costs.txt", "Sce_Costs.txt", "Diff_Costs.txt"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+
+  tool.StringGrid3.SetRowCount(30);
+  tool.StringGrid3.SetCell(1, 1, "0.5");
+  tool.resetGrids();
+  EXPECT_EQ(tool.StringGrid3.RowCount(), 2);
+  EXPECT_EQ(tool.StringGrid3.Cell(1, 1), "");
+  EXPECT_EQ(tool.StringGrid14.Cell(0, 0), "Year");  // not one of the grids cleared before a run
+
+  // The menu command shows the run specification page.
+  EXPECT_TRUE(tool.initialiserun1Click());
+  EXPECT_EQ(tool.RunSpecPageCaption, "run specification");
+  EXPECT_TRUE(tool.RunSpecPageVisible);
 }
 
 TEST(TrajectoryList, ScenarioWeights) {
