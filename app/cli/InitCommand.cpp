@@ -57,8 +57,11 @@ int InitCommand(const TInitOptions& o) {
 
 void AddInitCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TInitOptions>();
-  CLI::App* cmd = app.add_subcommand("init", "Initialise a run (diseases, population, trajectories) and print its specification");
-  cmd->add_option("--pollutant", o->pollutant, "Pollutant")->required()->check(CLI::IsMember({"no2", "pm25"}));
+  CLI::App* cmd = app.add_subcommand(
+      "init", "Initialise a run (diseases, population, trajectories) and print its specification");
+  cmd->add_option("--pollutant", o->pollutant, "Pollutant")
+      ->required()
+      ->check(CLI::IsMember({"no2", "pm25"}));
   cmd->add_option("--base", o->base,
                   "Program folder to work in (default: a copy of the shipped one in the user's data folder)");
   cmd->add_option("--area", o->area, "Geographical area (default: the first of the area list)");

@@ -17,7 +17,8 @@ fs::path DefaultWorkingFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vantrosk" / "program";
   const char* home = std::getenv("HOME");
-  if (home && *home && fs::path(home).is_absolute()) return fs::path(home) / ".local" / "share" / "vantrosk" / "program";
+  if (home && *home && fs::path(home).is_absolute())
+    return fs::path(home) / ".local" / "share" / "vantrosk" / "program";
   return {};
 }
 
@@ -47,7 +48,8 @@ fs::path WorkingProgramFolder(const std::string& base, const fs::path& shipped, 
     return {};
   }
   // Copy beside the target and rename, so that an interrupted copy never looks complete.
-  const fs::path partial = working.parent_path() / (working.filename().string() + ".partial-" + std::to_string(::getpid()));
+  const fs::path partial =
+      working.parent_path() / (working.filename().string() + ".partial-" + std::to_string(::getpid()));
   fs::create_directories(working.parent_path(), ec);
   fs::remove_all(partial, ec);
   fs::copy(shipped, partial, fs::copy_options::recursive, ec);

@@ -19,13 +19,17 @@ std::string TimeStamp(std::chrono::system_clock::time_point when) {
   gmtime_r(&t, &utc);
   return std::string(kDayNames[static_cast<size_t>(utc.tm_wday)]) + "_" +
          std::string(kMonthNames[static_cast<size_t>(utc.tm_mon)]) + "_" + std::to_string(utc.tm_mday) + "_" +
-         std::to_string(utc.tm_year + 1900) + "_" + std::to_string(utc.tm_hour) + "_" + std::to_string(utc.tm_min) +
-         "_" + std::to_string(utc.tm_sec);
+         std::to_string(utc.tm_year + 1900) + "_" + std::to_string(utc.tm_hour) + "_" +
+         std::to_string(utc.tm_min) + "_" + std::to_string(utc.tm_sec);
 }
 
-std::string TimeStamp() { return TimeStamp(std::chrono::system_clock::now()); }
+std::string TimeStamp() {
+  return TimeStamp(std::chrono::system_clock::now());
+}
 
-fs::path OutputFolder(const fs::path& base) { return base / "Output"; }
+fs::path OutputFolder(const fs::path& base) {
+  return base / "Output";
+}
 
 fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::string& runId) {
   const fs::path areaFolder = OutputFolder(base) / area;
@@ -114,7 +118,8 @@ void ClearOutput(const fs::path& base, TDialog& dialog) {
   auto subfolders = [&ec](const fs::path& folder) {
     std::vector<fs::path> list;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (std::error_code typeEc; it->is_directory(typeEc) && !it->is_symlink(typeEc)) list.push_back(it->path());
+      if (std::error_code typeEc; it->is_directory(typeEc) && !it->is_symlink(typeEc))
+        list.push_back(it->path());
     return list;
   };
   std::vector<fs::path> areas = subfolders(output);

@@ -21,7 +21,8 @@ std::filesystem::path OutputFolder(const std::filesystem::path& base);
 // Creates base/Output/<area>/<runId> with its parents and returns it. When a folder of that name
 // exists already (two runs within one second), the run gets its own by adding "_2", "_3", ...
 // to runId, which is updated. Throws EFileError when no folder can be created.
-std::filesystem::path CreateRunFolder(const std::filesystem::path& base, const std::string& area, std::string& runId);
+std::filesystem::path CreateRunFolder(const std::filesystem::path& base, const std::string& area,
+                                      std::string& runId);
 
 // Points the "dynamic filename" and "static filename" entries of a risk-factor definition at
 // files of the same names beside the definition. Returns false when the definition, an entry or

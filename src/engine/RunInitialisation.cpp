@@ -90,8 +90,8 @@ bool TTool64::InitialiseRun() {
   const std::string area = runSpec.area;
   const bool areaOk = IsPlainFolderName(area);
   if (!areaOk)
-    dialog_.MessageDlg("The geographical area \"" + area + "\" is not a valid area name", TMsgDlgType::mtError,
-                       {TMsgDlgBtn::mbOK});
+    dialog_.MessageDlg("The geographical area \"" + area + "\" is not a valid area name",
+                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   diseasesListPath = baseFolder / "Data" / PollutantFolderName(riskFactor) / area / "Diseases.bat";
   runSpec.diseaseBatchFile = diseasesListPath.string();
   exposureGroups = ExposureGroupsOf(riskFactor);
@@ -99,7 +99,8 @@ bool TTool64::InitialiseRun() {
   // 3: diseases.
   const bool diseasesLoaded = areaOk && getDiseaseList();
   if (!diseasesLoaded)
-    dialog_.MessageDlg("Fatal error: Cannot locate disease files", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbAbort});
+    dialog_.MessageDlg("Fatal error: Cannot locate disease files", TMsgDlgType::mtInformation,
+                       {TMsgDlgBtn::mbAbort});
 
   // 4: reduction of the relative risks, in percent.
   bool reductionOk = true;
@@ -172,7 +173,8 @@ bool TTool64::InitialiseRun() {
     runSpec.interventions[f].clear();
     runSpec.interventionNumbers[f] = -1;
     if (!activeRiskFactors[f] || (i != rf_no2 && i != rf_pm25)) continue;
-    runSpec.interventionKey = i == rf_no2 ? "[% move to area with low NO2]" : "[% move to area with low [PM2.5]";
+    runSpec.interventionKey =
+        i == rf_no2 ? "[% move to area with low NO2]" : "[% move to area with low [PM2.5]";
     runSpec.interventions[f] = runSpec.interventionKey;
     runSpec.interventionNumbers[f] = 1;
     runSpec.interventionSwitch = 1;
@@ -237,8 +239,9 @@ bool TTool64::InitialiseRun() {
       continue;
     }
     const std::string folder = PollutantFolderName(static_cast<TRiskFactorType>(i));
-    const std::string file =
-        folder.empty() || !areaOk ? std::string("null") : Utils::FindRfaFile((baseFolder / "Data" / folder / area).string());
+    const std::string file = folder.empty() || !areaOk
+                                 ? std::string("null")
+                                 : Utils::FindRfaFile((baseFolder / "Data" / folder / area).string());
     rfFileNames[f] = file;
     runSpec.rfFile = file;
     bool rfOk = IsFile(file) && SetDynamicStatic(file);
@@ -269,7 +272,8 @@ bool TTool64::InitialiseRun() {
       runSpec.rfPercentileValue = value;
     } else {
       runSpec.rfPercentile = data.PercentileFromRFval(row, runSpec.startYear, sex, value, pdf_uniform);
-      runSpec.rfPercentileValue = data.RFvalFromPercentile(row, runSpec.startYear, sex, runSpec.rfPercentile, pdf_uniform);
+      runSpec.rfPercentileValue =
+          data.RFvalFromPercentile(row, runSpec.startYear, sex, runSpec.rfPercentile, pdf_uniform);
     }
     runSpec.rfPercentiles[f] = runSpec.rfPercentile;
     runSpec.rfValues[f] = runSpec.rfPercentileValue;

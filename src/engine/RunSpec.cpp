@@ -5,7 +5,9 @@
 
 namespace vantrosk {
 
-TS64runSpec::TS64runSpec() { interventionNumbers.fill(-1); }
+TS64runSpec::TS64runSpec() {
+  interventionNumbers.fill(-1);
+}
 
 namespace {
 
@@ -24,11 +26,31 @@ std::string JoinActive(const TS64runSpec& spec, F valueOf) {
 }  // namespace
 
 void WriteRunSpecRows(const TS64runSpec& spec, TStringGrid& grid) {
-  static const char* const kLabels[25] = {
-      "ID",     "LA",    "males",  "females",  "cohort",   "intervention", "coh_number",
-      "int_number", "sex", "age",  "ageLo",    "ageHi",    "startYr",      "stopYr",
-      "rfVal",  "rf p-tile", "risk type", "male pdf", "female pdf", "rf File", "trj File",
-      "dis batch file", "pChange", "setup status", "use edited costs"};
+  static const char* const kLabels[25] = {"ID",
+                                          "LA",
+                                          "males",
+                                          "females",
+                                          "cohort",
+                                          "intervention",
+                                          "coh_number",
+                                          "int_number",
+                                          "sex",
+                                          "age",
+                                          "ageLo",
+                                          "ageHi",
+                                          "startYr",
+                                          "stopYr",
+                                          "rfVal",
+                                          "rf p-tile",
+                                          "risk type",
+                                          "male pdf",
+                                          "female pdf",
+                                          "rf File",
+                                          "trj File",
+                                          "dis batch file",
+                                          "pChange",
+                                          "setup status",
+                                          "use edited costs"};
   if (grid.ColCount() < 2) grid.SetColCount(2);
   grid.SetRowCount(25);
   grid.SetColWidth(1, 800);

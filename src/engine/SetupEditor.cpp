@@ -26,7 +26,9 @@ std::string singlePersonRiskStr(TRiskFactorType riskFactor) {
   return "single person risk[" + RiskFactorId(riskFactor) + "]";
 }
 
-std::string interventionStr(TRiskFactorType riskFactor) { return "intervention[" + RiskFactorId(riskFactor) + "]"; }
+std::string interventionStr(TRiskFactorType riskFactor) {
+  return "intervention[" + RiskFactorId(riskFactor) + "]";
+}
 
 TSetupEditor::TSetupEditor(std::filesystem::path baseFolder, TRiskFactorType riskFactor, TDialog& dialog,
                            TStringList& inputFiles)
@@ -65,7 +67,8 @@ void TSetupEditor::SetPickList(const std::string& key, std::vector<std::string> 
   if (row >= 0) ValueListEditor1.ItemProps(row).PickList = std::move(list);
 }
 
-int TSetupEditor::setItemProps(TValueListEditor& editor, const std::string& key, TEditStyle style, bool readOnly) {
+int TSetupEditor::setItemProps(TValueListEditor& editor, const std::string& key, TEditStyle style,
+                               bool readOnly) {
   int row = editor.FindRow(key);
   if (row < 0) return -1;
   editor.ItemProps(row).EditStyle = style;
@@ -101,7 +104,8 @@ void TSetupEditor::setEdit(TRiskFactorType /*riskFactor*/) {
 
 void TSetupEditor::setHelp(TRiskFactorType riskFactor) {
   auto file = CommentFilePath(baseFolder_, riskFactor);
-  if (FillComments(file, ValueListEditor1.RowCount(), CommentGrid)) AddUnlessPresent(inputFiles_, file.string());
+  if (FillComments(file, ValueListEditor1.RowCount(), CommentGrid))
+    AddUnlessPresent(inputFiles_, file.string());
 }
 
 int TSetupEditor::IndexInPickList(const std::string& key, const std::string& value) const {
@@ -149,10 +153,11 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
       if (list.size() <= 12) {
         for (const auto& entry : list) offered += (offered.empty() ? "\"" : ", \"") + entry + "\"";
       } else {
-        offered = "\"" + list.front() + "\" to \"" + list.back() + "\" (" + std::to_string(list.size()) + " values)";
+        offered = "\"" + list.front() + "\" to \"" + list.back() + "\" (" + std::to_string(list.size()) +
+                  " values)";
       }
-      error = "\"" + value + "\" is not an allowed value of \"" + ValueListEditor1.Key(row) + "\"; choose one of " +
-              offered;
+      error = "\"" + value + "\" is not an allowed value of \"" + ValueListEditor1.Key(row) +
+              "\"; choose one of " + offered;
       return false;
     }
     chosen = *match;

@@ -55,10 +55,10 @@ class TSetupEditor {
   // Fills the comments column from the pollutant's comment file.
   void setHelp(TRiskFactorType riskFactor);
 
-  TValueListEditor ValueListEditor1;  // the setup rows
-  TStringGrid CommentGrid{1, 0};      // one comment per setup row
+  TValueListEditor ValueListEditor1;                       // the setup rows
+  TStringGrid CommentGrid{1, 0};                           // one comment per setup row
   std::array<bool, kRiskFactorCount> activeRiskFactors{};  // copied from the launcher
-  std::string launcherArea;           // area selected in the launcher; empty when none
+  std::string launcherArea;                                // area selected in the launcher; empty when none
 
  private:
   void SetPickList(const std::string& key, std::vector<std::string> list);

@@ -11,11 +11,17 @@ std::vector<std::string> NumberList(int first, int last) {
 
 }  // namespace
 
-std::vector<std::string> StartYearPickList() { return NumberList(2015, 2019); }
+std::vector<std::string> StartYearPickList() {
+  return NumberList(2015, 2019);
+}
 
-std::vector<std::string> StopYearPickList() { return NumberList(2022, 2040); }
+std::vector<std::string> StopYearPickList() {
+  return NumberList(2022, 2040);
+}
 
-std::vector<std::string> CohortGenderPickList() { return {"Male", "Female", "Male+Female"}; }
+std::vector<std::string> CohortGenderPickList() {
+  return {"Male", "Female", "Male+Female"};
+}
 
 std::vector<std::string> CohortPickList() {
   return {"[1 to 18] [all exposure groups]",
@@ -36,7 +42,9 @@ std::vector<std::string> InterventionPickList() {
   return list;
 }
 
-std::vector<std::string> ReductionPickList() { return NumberList(0, 99); }
+std::vector<std::string> ReductionPickList() {
+  return NumberList(0, 99);
+}
 
 std::vector<std::string> DiscountingPickList() {
   std::vector<std::string> list;
@@ -51,6 +59,8 @@ int AgeRangeIndexOfCohort(int cohortNumber) {
   return k > 5 ? k - 5 : k;
 }
 
-bool IsHighExposureCohort(int cohortNumber) { return cohortNumber >= 5 && cohortNumber <= 9; }
+bool IsHighExposureCohort(int cohortNumber) {
+  return cohortNumber >= 5 && cohortNumber <= 9;
+}
 
 }  // namespace vantrosk

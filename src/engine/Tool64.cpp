@@ -29,7 +29,8 @@ TTool64::TTool64(fs::path base, TRiskFactorType riskFactor_, TDialog& dialog, st
   // it, else the first area (a program folder for other regions has no England).
   auto areas = LoadGeographicalAreas(baseFolder);
   std::string startArea = "England";
-  if (!areas.empty() && std::find(areas.begin(), areas.end(), startArea) == areas.end()) startArea = areas.front();
+  if (!areas.empty() && std::find(areas.begin(), areas.end(), startArea) == areas.end())
+    startArea = areas.front();
   for (int sex = 0; sex < 2; ++sex) {
     const fs::path file = PopulationFile(baseFolder, sex);
     if (inputFiles.IndexOf(file.string()) < 0) inputFiles.Add(file.string());
@@ -53,16 +54,16 @@ bool TTool64::LoadSetup(const fs::path& setupFile) {
 }
 
 void TTool64::resetGrids() {
-  for (TStringGrid* grid : {&StringGrid7, &StringGrid8, &StringGrid9, &StringGrid3, &StringGrid6, &StringGrid2,
-                            &BaselineCosts})
+  for (TStringGrid* grid :
+       {&StringGrid7, &StringGrid8, &StringGrid9, &StringGrid3, &StringGrid6, &StringGrid2, &BaselineCosts})
     TGridFuncs::ClearGrid(*grid);
 }
 
-std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populationFile, const std::string& area,
-                                                int& total) {
+std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populationFile,
+                                                const std::string& area, int& total) {
   auto& densities = sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities;
-  std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, baseFolder, densities,
-                                                          ageRangeGroups, dialog_);
+  std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, baseFolder,
+                                                          densities, ageRangeGroups, dialog_);
   if (!path.empty()) (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
   return path;
 }
@@ -91,10 +92,12 @@ void TTool64::printCosts(const std::map<TDiseases, double>& costPerCase, const f
 bool TTool64::SaveConfiguration() {
   const fs::path folder = RunFolder();
   SummaryList.SetValues("output directory", folder.string());
-  const TRunFileGrids grids{&StringGrid14, &StringGrid15, &StringGrid16, &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
+  const TRunFileGrids grids{&StringGrid14,  &StringGrid15,  &StringGrid16,
+                            &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
   try {
     if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids)) return true;
-    dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,
+                       {TMsgDlgBtn::mbOK});
   } catch (const EFileError& e) {
     dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   }
@@ -108,6 +111,8 @@ void TTool64::ShowQoL(TStringGrid& grid) const {
   vantrosk::ShowQoL(grid, weights);
 }
 
-void TTool64::ClearOutput() { vantrosk::ClearOutput(baseFolder, dialog_); }
+void TTool64::ClearOutput() {
+  vantrosk::ClearOutput(baseFolder, dialog_);
+}
 
 }  // namespace vantrosk

@@ -32,7 +32,8 @@ class TTool64 {
   // Builds the window state for one pollutant (rf_no2 or rf_pm25) in the program folder `base`.
   // launcherArea: the area selected in the launcher; empty means the first area of the list.
   // Extracts the start population (England, else the first area) as the window does.
-  TTool64(std::filesystem::path base, TRiskFactorType riskFactor, TDialog& dialog, std::string launcherArea = {});
+  TTool64(std::filesystem::path base, TRiskFactorType riskFactor, TDialog& dialog,
+          std::string launcherArea = {});
   ~TTool64();
   TTool64(const TTool64&) = delete;
   TTool64& operator=(const TTool64&) = delete;
@@ -98,7 +99,8 @@ class TTool64 {
   bool SaveConfiguration();
   // Writes one cost input file: "disease\t£/patient/year", then each disease but `uns` with
   // its cost per case (F8.2). Throws EFileError.
-  void printCosts(const std::map<TDiseases, double>& costPerCase, const std::filesystem::path& fileName) const;
+  void printCosts(const std::map<TDiseases, double>& costPerCase,
+                  const std::filesystem::path& fileName) const;
   // Fills the quality-of-life grid: "disease", "Male qol", "Female qol", one row per disease but `uns`.
   void ShowQoL(TStringGrid& grid) const;
   // The cost maps as the result writers take them (primary, secondary, medication, social care, combined).
@@ -112,12 +114,12 @@ class TTool64 {
   std::array<bool, kRiskFactorCount> activeRiskFactors{};
   int baseFontSize = 12;
   std::array<int, 6> ageRangeGroups{8, 4, 20, 6, 5, 6};  // age groups per age range
-  TStringList inputFiles;                  // files the run read, listed on the run specification page
+  TStringList inputFiles;  // files the run read, listed on the run specification page
   TS64runSpec runSpec;
-  TSetupEditor setup;                      // the setup rows (ValueListEditor1) and their comments
+  TSetupEditor setup;  // the setup rows (ValueListEditor1) and their comments
   THelpPage helpPage;
-  std::string Caption = "Vantrosk";        // the window caption; the area after an initialisation
-  std::string RunSpecPageCaption;          // "run specification" once initialised
+  std::string Caption = "Vantrosk";  // the window caption; the area after an initialisation
+  std::string RunSpecPageCaption;    // "run specification" once initialised
   bool RunSpecPageVisible = false;
   std::vector<std::string> diseaseMenuItems;  // display names of the loaded diseases but "unspecified"
 
@@ -126,26 +128,27 @@ class TTool64 {
   TDiseaseList diseaseList;
   std::array<std::unique_ptr<TRiskFactor>, kRiskFactorCount> rfList;  // null for unused factors
   std::array<std::string, kRiskFactorCount> rfFileNames;
-  TExposureGroupTable exposureGroups{};    // of the run's pollutant
+  TExposureGroupTable exposureGroups{};  // of the run's pollutant
   std::array<TExposureGroupTable, kRiskFactorCount> rfExposureGroups{};
   std::array<int, kRiskFactorCount> singlePersonGroups{};  // exposure group of a single person
-  TTrajectoryList trajectories;            // trjList and the scenario weights (interventionWeights)
+  TTrajectoryList trajectories;  // trjList and the scenario weights (interventionWeights)
   // Cost per prevalent case per year by disease, per category; combined is their sum.
-  std::map<TDiseases, double> primaryCareCosts, secondaryCareCosts, medicationCosts, socialCareCosts, combinedCosts;
-  std::map<int, TDiseases> rowDiseases;    // disease-list position -> disease
-  double maleShare = 0;                    // male population / total population of the area
+  std::map<TDiseases, double> primaryCareCosts, secondaryCareCosts, medicationCosts, socialCareCosts,
+      combinedCosts;
+  std::map<int, TDiseases> rowDiseases;  // disease-list position -> disease
+  double maleShare = 0;                  // male population / total population of the area
   int diseaseStartYear = 0, diseaseStopYear = 0;
 
   // --- Grids of the window (plain data; the window shows them)
-  TStringGrid RunSpecGrid{2, 25};          // "Run specification" page
-  TStringGrid StringGrid2;                 // health-economic summary
-  TStringGrid StringGrid3, StringGrid6;    // probabilities by disease, baseline / scenario
-  TStringGrid StringGrid5;                 // quality-of-life weights
+  TStringGrid RunSpecGrid{2, 25};                        // "Run specification" page
+  TStringGrid StringGrid2;                               // health-economic summary
+  TStringGrid StringGrid3, StringGrid6;                  // probabilities by disease, baseline / scenario
+  TStringGrid StringGrid5;                               // quality-of-life weights
   TStringGrid StringGrid7, StringGrid8, StringGrid9;     // counts: difference, baseline, scenario
   TStringGrid StringGrid14, StringGrid15, StringGrid16;  // per 100,000: baseline, scenario, difference
   TStringGrid StringGrid17, StringGrid18, StringGrid19;  // by stage: scenario, difference, baseline
   TStringGrid BaselineCosts, ScenarioCosts, DifferenceCosts;
-  TValueListEditor SummaryList;            // "Output: Summary" key/value list
+  TValueListEditor SummaryList;  // "Output: Summary" key/value list
 
   TDialog& Dialog() { return dialog_; }
 

@@ -6,8 +6,8 @@
 #include "model/Persons.h"
 #include "platform/FloatFormat.h"
 #include "riskfactors/FileData.h"
-#include "riskfactors/Pdf.h"
 #include "riskfactors/LocalPopulation.h"
+#include "riskfactors/Pdf.h"
 
 namespace vantrosk {
 
@@ -19,7 +19,8 @@ TExposureGroupTable ExposureGroupsOf(TRiskFactorType pollutant) {
   for (auto& bySex : table)
     for (int g = 0; g < 3; ++g) {
       const double lo = MeasureGroupBound(measure, g), hi = MeasureGroupBound(measure, g + 1);
-      bySex[static_cast<size_t>(g)] = {static_cast<float>(lo), static_cast<float>(hi), static_cast<float>((lo + hi) / 2)};
+      bySex[static_cast<size_t>(g)] = {static_cast<float>(lo), static_cast<float>(hi),
+                                       static_cast<float>((lo + hi) / 2)};
     }
   return table;
 }
@@ -31,10 +32,12 @@ int ExposureGroupOf(const TExposureGroupTable& groups, int sex, float value) {
   return 2;
 }
 
-int TTrajectoryList::ageToAgeGp0(int age) { return std::min(age / 5, 15); }
+int TTrajectoryList::ageToAgeGp0(int age) {
+  return std::min(age / 5, 15);
+}
 
-int TTrajectoryList::fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRiskFactorType rf, TStringList& line,
-                                             const TTrajectoryInputs& in) const {
+int TTrajectoryList::fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRiskFactorType rf,
+                                             TStringList& line, const TTrajectoryInputs& in) const {
   const TS64runSpec& spec = *in.spec;
   int startAge = spec.age;
   std::string weight = "1.0";
@@ -56,8 +59,8 @@ int TTrajectoryList::fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRisk
        {std::string("id"), std::to_string(k) + "." + std::to_string(ageGroup), std::string("age"),
         std::to_string(startAge), std::string("sexGp"), std::to_string(sex), std::string("year"),
         std::to_string(spec.startYear), std::string("risktype"), std::to_string(static_cast<int>(rf)),
-        std::string("p-tile"), FloatToStr(spec.rfPercentile), std::string("weight"), weight, std::string("rfFile"),
-        spec.rfFile, std::string("data")})
+        std::string("p-tile"), FloatToStr(spec.rfPercentile), std::string("weight"), weight,
+        std::string("rfFile"), spec.rfFile, std::string("data")})
     line.Add(field);
   return startAge;
 }
@@ -134,8 +137,8 @@ bool TTrajectoryList::createTrjList(int k, const TTrajectoryInputs& in) {
           trj->exposureGroup = g;
           if (ok) {
             // The sex is part of the name, so that the files of a two-sex cohort do not collide.
-            trj->SaveToFile((in.runFolder / ("singleTraj" + std::to_string(k) + "_" + std::to_string(j) + "_" +
-                                             SexName(sex) + "_" + kGroupNames[g] + ".txt"))
+            trj->SaveToFile((in.runFolder / ("singleTraj" + std::to_string(k) + "_" + std::to_string(j) +
+                                             "_" + SexName(sex) + "_" + kGroupNames[g] + ".txt"))
                                 .string(),
                             false);
           }
@@ -204,8 +207,8 @@ bool TTrajectoryList::createInterventionWeights(int mode, float share, bool attr
         v[hi] = w(i) * (1 - share);
         v[me] = w(i - 1) * (1 - share);
         // The low weight is computed in single precision.
-        v[lo] = static_cast<float>(w(i - 2)) +
-                (static_cast<float>(w(i)) + static_cast<float>(w(i - 1))) * share;
+        v[lo] =
+            static_cast<float>(w(i - 2)) + (static_cast<float>(w(i)) + static_cast<float>(w(i - 1))) * share;
       } else {
         v[hi] = 0;
         v[me] = 0;

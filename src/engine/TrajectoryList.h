@@ -35,11 +35,11 @@ int ExposureGroupOf(const TExposureGroupTable& groups, int sex, float value);
 
 // What the list is built from.
 struct TTrajectoryInputs {
-  const TS64runSpec* spec = nullptr;        // sex, totals, densities, start year, age, ...
-  const TFileData* dynamicData = nullptr;   // the pollutant's exposure distribution
+  const TS64runSpec* spec = nullptr;       // sex, totals, densities, start year, age, ...
+  const TFileData* dynamicData = nullptr;  // the pollutant's exposure distribution
   TExposureGroupTable groups{};
   std::array<int, 6> ageRangeGroups{8, 4, 20, 6, 5, 6};  // age groups per age range
-  std::filesystem::path runFolder;          // where the ".trj" files go
+  std::filesystem::path runFolder;                       // where the ".trj" files go
 };
 
 class TTrajectoryList {
@@ -68,7 +68,8 @@ class TTrajectoryList {
 
  private:
   // Appends the yearly exposures at percentile pMid from age a0 to 99.
-  static void AppendYearlyValues(TStringList& line, const TFileData& data, int a0, int year, int sex, float pMid);
+  static void AppendYearlyValues(TStringList& line, const TFileData& data, int a0, int year, int sex,
+                                 float pMid);
   static void SetPTile(TStringList& line, float pMid);
 };
 

@@ -8,7 +8,7 @@ unsigned char FoldCase(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
   if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);  // Š Œ Ž
-  if (c == 0x9F) return 0xFF;                                                            // Ÿ
+  if (c == 0x9F) return 0xFF;                                                          // Ÿ
   return c;
 }
 
@@ -17,7 +17,8 @@ unsigned char FoldCase(unsigned char c) {
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) return false;
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -27,7 +28,9 @@ void TValueListEditor::LoadFromFile(const std::filesystem::path& path) {
   SetStrings(lines);
 }
 
-void TValueListEditor::SaveToFile(const std::filesystem::path& path) const { Strings().SaveToFile(path); }
+void TValueListEditor::SaveToFile(const std::filesystem::path& path) const {
+  Strings().SaveToFile(path);
+}
 
 TStringList TValueListEditor::Strings() const {
   TStringList lines;

@@ -21,7 +21,8 @@ struct TResult {
 // Runs vantrosk-cli with the arguments (already quoted for the shell).
 TResult RunCli(const std::string& arguments, const fs::path& scratch) {
   const fs::path errFile = scratch / "stderr.txt";
-  const std::string command = std::string("'") + VANTROSK_CLI + "' " + arguments + " 2>'" + errFile.string() + "'";
+  const std::string command =
+      std::string("'") + VANTROSK_CLI + "' " + arguments + " 2>'" + errFile.string() + "'";
   TResult result{-1, {}, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -46,9 +47,10 @@ TEST(CliInit, PrintsTheRunSpecificationAndItsInputFiles) {
   test::TempDir dir;
   fs::copy(test::FixturesDir() / "engine" / "program", dir.path() / "program", fs::copy_options::recursive);
   const std::string base = "--base '" + (dir.path() / "program").string() + "'";
-  TResult r = RunCli("init --pollutant pm25 " + base +
-                         " --area 'north east' --set 'COHORT GENDER=Female' --set 'cohort=[65+] [all exposure groups]'",
-                     dir.path());
+  TResult r = RunCli(
+      "init --pollutant pm25 " + base +
+          " --area 'north east' --set 'COHORT GENDER=Female' --set 'cohort=[65+] [all exposure groups]'",
+      dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = Lines(r.out);
   ASSERT_GT(lines.size(), 26u);
@@ -59,7 +61,8 @@ TEST(CliInit, PrintsTheRunSpecificationAndItsInputFiles) {
   EXPECT_EQ(lines[23], "setup status\tok");
   EXPECT_EQ(lines[24], "use edited costs\t");
   EXPECT_EQ(lines[25], "---\t--------------");
-  EXPECT_EQ(lines[26], "file 0\t" + (dir.path() / "program" / "Data" / "MalesByAgebyCountryStudy.txt").string());
+  EXPECT_EQ(lines[26],
+            "file 0\t" + (dir.path() / "program" / "Data" / "MalesByAgebyCountryStudy.txt").string());
   EXPECT_TRUE(fs::is_directory(dir.path() / "program" / "Output" / "North East"));
 
   struct TCase {

@@ -9,9 +9,9 @@
 #include "ProgramFixture.h"
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
+#include "model/RiskKinds.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
-#include "model/RiskKinds.h"
 #include "riskfactors/LocalPopulation.h"
 #include "riskfactors/Pdf.h"
 #include "riskfactors/RiskFactor.h"
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // A main window opened for a pollutant on a copy of the fixture program folder.
 struct OpenedTool {
-  explicit OpenedTool(TRiskFactorType rf, std::string area = "") : tool(copy.base(), rf, dialog, std::move(area)) {
+  explicit OpenedTool(TRiskFactorType rf, std::string area = "")
+      : tool(copy.base(), rf, dialog, std::move(area)) {
     tool.LoadSetup();
   }
   void Choose(const std::string& key, const std::string& value) {
@@ -72,7 +73,8 @@ TEST(RunInitialisation, BothPollutantsAndEveryCohortChoice) {
 
 // Age-group shares read back from the density file of range k.
 std::vector<float> GroupShares(const TS64runSpec& spec, int sex, int k) {
-  Tpdf pdf(ev_anevent, 0, 100, 101, (sex == 0 ? spec.maleDensities : spec.femaleDensities)[static_cast<size_t>(k)]);
+  Tpdf pdf(ev_anevent, 0, 100, 101,
+           (sex == 0 ? spec.maleDensities : spec.femaleDensities)[static_cast<size_t>(k)]);
   return {pdf.px.begin() + 1, pdf.px.end()};
 }
 
@@ -196,9 +198,10 @@ TEST(RunInitialisation, YearsSharesAndTheRunSpecification) {
   std::vector<std::string> listed;
   for (int row = 26; row < grid.RowCount(); ++row) listed.push_back(grid.Cell(1, row));
   const fs::path base = opened.copy.base(), data = base / "Data" / "NO2" / "England";
-  for (const fs::path& file : {base / "setupFile_no2.nhf", base / "UserGuides" / "no2Help.txt",
-                               base / "Data" / "MalesByAgebyCountryStudy.txt", data / "Diseases.bat",
-                               data / "unspec.txt", data / "copd.txt", data / "NO2.rfa", data / "England_NO2M.ab"})
+  for (const fs::path& file :
+       {base / "setupFile_no2.nhf", base / "UserGuides" / "no2Help.txt",
+        base / "Data" / "MalesByAgebyCountryStudy.txt", data / "Diseases.bat", data / "unspec.txt",
+        data / "copd.txt", data / "NO2.rfa", data / "England_NO2M.ab"})
     EXPECT_EQ(std::count(listed.begin(), listed.end(), file.string()), 1) << file;
 
   // The definition now names the distribution beside it.
@@ -262,11 +265,14 @@ TEST(RunInitialisation, Failures) {
   const std::string failed = "Initialisation failed";
   auto data = [](OpenedTool& o) { return o.copy.base() / "Data" / "NO2" / "England"; };
   const std::vector<TCase> cases = {
-      {"no diseases list", [&](OpenedTool& o) { fs::remove(data(o) / "Diseases.bat"); },
+      {"no diseases list",
+       [&](OpenedTool& o) { fs::remove(data(o) / "Diseases.bat"); },
        {"Fatal error: Cannot locate disease files", failed}},
-      {"a disease file missing", [&](OpenedTool& o) { fs::remove(data(o) / "copd.txt"); },
+      {"a disease file missing",
+       [&](OpenedTool& o) { fs::remove(data(o) / "copd.txt"); },
        {"Fatal error: Cannot locate disease files", failed}},
-      {"no population table", [](OpenedTool& o) { fs::remove(o.copy.base() / "Data" / "FemalesByAgebyCountryStudy.txt"); },
+      {"no population table",
+       [](OpenedTool& o) { fs::remove(o.copy.base() / "Data" / "FemalesByAgebyCountryStudy.txt"); },
        {failed}},
       {"area not in the population table",
        [](OpenedTool& o) {
@@ -275,24 +281,35 @@ TEST(RunInitialisation, Failures) {
          o.Choose(kKeyArea, "London");
        },
        {"Country not found", failed}},
-      {"start year", [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStartYear, "2015a"); }, {failed}},
-      {"stop year", [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "soon"); }, {failed}},
+      {"start year",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStartYear, "2015a"); },
+       {failed}},
+      {"stop year",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "soon"); },
+       {failed}},
       {"stop year before start year",
-       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "2010"); }, {failed}},
-      {"intervention share", [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyNo2Intervention, "ten"); },
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "2010"); },
+       {failed}},
+      {"intervention share",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyNo2Intervention, "ten"); },
        {failed}},
       {"intervention share above 100",
-       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyNo2Intervention, "150"); }, {failed}},
-      {"cohort gender", [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyCohortGender, "Both"); },
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyNo2Intervention, "150"); },
        {failed}},
-      {"cohort", [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyCohort, "[18 to 99]"); },
+      {"cohort gender",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyCohortGender, "Both"); },
+       {failed}},
+      {"cohort",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyCohort, "[18 to 99]"); },
        {"The cohort \"[18 to 99]\" is not one of the cohorts offered", failed}},
       {"no risk-factor definition", [&](OpenedTool& o) { fs::remove(data(o) / "NO2.rfa"); }, {failed}},
-      {"a distribution file missing", [&](OpenedTool& o) { fs::remove(data(o) / "England_NO2M.ab"); }, {failed}},
+      {"a distribution file missing",
+       [&](OpenedTool& o) { fs::remove(data(o) / "England_NO2M.ab"); },
+       {failed}},
       {"an area that is a path",
        [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyArea, "../England"); },
-       {"The geographical area \"../England\" is not a valid area name", "Fatal error: Cannot locate disease files",
-        failed}},
+       {"The geographical area \"../England\" is not a valid area name",
+        "Fatal error: Cannot locate disease files", failed}},
       {"nobody lives in the area",
        [](OpenedTool& o) {
          for (const char* name : {"MalesByAgebyCountryStudy.txt", "FemalesByAgebyCountryStudy.txt"}) {
@@ -346,10 +363,12 @@ TEST(RunInitialisation, CostMapsWeightsAndSavingTheConfiguration) {
   const fs::path folder = tool.RunFolder();
   EXPECT_EQ(tool.SummaryList.Values("output directory"), folder.string());
   EXPECT_EQ(ReadFileBytes(folder / "setupFile.nhf"), tool.setup.ValueListEditor1.Strings().Text());
-  EXPECT_EQ(ReadFileBytes(folder / "Primary_Care_Input_Data.txt"), "disease\t\xA3/patient/year\r\ncopd\t800.00\r\n");
+  EXPECT_EQ(ReadFileBytes(folder / "Primary_Care_Input_Data.txt"),
+            "disease\t\xA3/patient/year\r\ncopd\t800.00\r\n");
   EXPECT_EQ(ReadFileBytes(folder / "Base_Prev.txt"), "Year\t2015\r\n\t\r\n");
-  for (const char* name : {"Secondary_Care_Input_Data.txt", "Medication_Input_Data.txt", "Social_Care_Input_Data.txt",
-                           "Sce_Prev.txt", "Diff_Prev.txt", "Base_Costs.txt", "Sce_Costs.txt", "Diff_Costs.txt"})
+  for (const char* name :
+       {"Secondary_Care_Input_Data.txt", "Medication_Input_Data.txt", "Social_Care_Input_Data.txt",
+        "Sce_Prev.txt", "Diff_Prev.txt", "Base_Costs.txt", "Sce_Costs.txt", "Diff_Costs.txt"})
     EXPECT_TRUE(fs::exists(folder / name)) << name;
 
   tool.StringGrid3.SetRowCount(30);

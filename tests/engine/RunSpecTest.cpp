@@ -149,9 +149,11 @@ TEST(OutputFolders, SetDynamicStaticPointsTheDefinitionBesideItself) {
   };
   WriteFileBytes(dir.path() / "NO2M_dyn.ab", "x");
   WriteFileBytes(dir.path() / "NO2M_sta.ab", "x");
-  WriteFileBytes(rfa, definition("C:\\Users\\someone\\Data\\NO2\\England\\NO2M_dyn.ab", "/elsewhere/NO2M_sta.ab"));
+  WriteFileBytes(rfa,
+                 definition("C:\\Users\\someone\\Data\\NO2\\England\\NO2M_dyn.ab", "/elsewhere/NO2M_sta.ab"));
   EXPECT_TRUE(SetDynamicStatic(rfa));
-  EXPECT_EQ(ReadFileBytes(rfa), definition((dir.path() / "NO2M_dyn.ab").string(), (dir.path() / "NO2M_sta.ab").string()));
+  EXPECT_EQ(ReadFileBytes(rfa),
+            definition((dir.path() / "NO2M_dyn.ab").string(), (dir.path() / "NO2M_sta.ab").string()));
 
   const std::string broken = definition("C:\\x\\NO2M_dyn.ab", "C:\\x\\missing.ab");
   WriteFileBytes(rfa, broken);

@@ -11,7 +11,8 @@ namespace vantrosk {
 namespace {
 
 struct OpenedSetup {
-  explicit OpenedSetup(TRiskFactorType rf, std::string area = "") : editor(copy.base(), rf, dialog, inputFiles) {
+  explicit OpenedSetup(TRiskFactorType rf, std::string area = "")
+      : editor(copy.base(), rf, dialog, inputFiles) {
     editor.launcherArea = std::move(area);
     editor.LoadSetupFile(editor.SetupFilePath());
     editor.setEdit(rf);
@@ -27,7 +28,8 @@ struct OpenedSetup {
 
 TEST(SetupEditor, KeysAreMatchedIgnoringCase) {
   TValueListEditor editor;
-  editor.SetStrings(TStringList({"geographical area=England", "----=----", "Start Year=2016", "no equals sign"}));
+  editor.SetStrings(
+      TStringList({"geographical area=England", "----=----", "Start Year=2016", "no equals sign"}));
   EXPECT_EQ(editor.FindRow("Geographical Area"), 0);
   EXPECT_EQ(editor.Values("start year"), "2016");
   EXPECT_EQ(editor.Key(3), "no equals sign");
@@ -36,8 +38,8 @@ TEST(SetupEditor, KeysAreMatchedIgnoringCase) {
   editor.SetValues("START YEAR", "2019");  // replaces, keeps the key as written
   editor.SetValues("stop year", "2030");   // appends
   EXPECT_EQ(editor.Strings().Lines(),
-            (std::vector<std::string>{"geographical area=England", "----=----", "Start Year=2019", "no equals sign",
-                                      "stop year=2030"}));
+            (std::vector<std::string>{"geographical area=England", "----=----", "Start Year=2019",
+                                      "no equals sign", "stop year=2030"}));
   EXPECT_TRUE(SameText("\xC9t\xE9", "\xE9T\xC9"));  // Windows-1252 letters fold too
 }
 
@@ -98,7 +100,8 @@ TEST(SetupEditor, IndexInPickList) {
       {"stop year", "last person dead", -1},
       {"no such key", "1", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(no2.editor.IndexInPickList(c.key, c.value), c.index) << c.key << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(no2.editor.IndexInPickList(c.key, c.value), c.index) << c.key << c.value;
 }
 
 TEST(SetupEditor, ChoosingValuesAsAUserWould) {
@@ -114,7 +117,8 @@ TEST(SetupEditor, ChoosingValuesAsAUserWould) {
       {"STOP YEAR", "2040", "2040", ""},
       {"Show Diseases by stage", "true", "true", ""},
       {"geographical area", "north east", "North East", ""},
-      {"start year", "2014", nullptr, "\"2014\" is not an allowed value of \"start year\"; choose one of \"2015\""},
+      {"start year", "2014", nullptr,
+       "\"2014\" is not an allowed value of \"start year\"; choose one of \"2015\""},
       {"Discounting rate [% per year]", "3.55", nullptr, "\"0.0\" to \"10.0\" (101 values)"},
       {"geographical area", "Atlantis", nullptr, "not an allowed value"},
       {"risk factor", "PM2.5", nullptr, "The setup row \"risk factor\" cannot be changed"},
