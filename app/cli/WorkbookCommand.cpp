@@ -39,11 +39,13 @@ struct TWorkbookOptions {
 class TTerminalDialog : public TConsoleDialog {
  public:
   TTerminalDialog() : TConsoleDialog(stderr, false), interactive_(::isatty(STDIN_FILENO) != 0) {}
-  TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const std::vector<TMsgDlgBtn>& buttons) override {
+  TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
+                          const std::vector<TMsgDlgBtn>& buttons) override {
     if (!interactive_ || buttons.size() < 2) return TConsoleDialog::MessageDlg(text, type, buttons);
     static const char* const names[] = {"OK", "Cancel", "Abort", "Yes", "No"};
     std::string choices;
-    for (TMsgDlgBtn b : buttons) choices += std::string(choices.empty() ? "" : "/") + names[static_cast<int>(b)];
+    for (TMsgDlgBtn b : buttons)
+      choices += std::string(choices.empty() ? "" : "/") + names[static_cast<int>(b)];
     for (;;) {
       std::fprintf(stderr, "%s\n[%s] ", Cp1252ToUtf8(text).c_str(), choices.c_str());
       std::fflush(stderr);
@@ -154,7 +156,8 @@ void AddWorkbookCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TWorkbookOptions>();
   CLI::App* cmd = app.add_subcommand("workbook", "The data-input workbook of an area: export, import, edit");
   cmd->require_subcommand(1);
-  const char* baseHelp = "Program folder to work in (default: a copy of the shipped one in the user's data folder)";
+  const char* baseHelp =
+      "Program folder to work in (default: a copy of the shipped one in the user's data folder)";
 
   CLI::App* exp = cmd->add_subcommand("export", "Write the data-input workbook of an area");
   exp->add_option("--area", o->area, "Geographical area")->required();
@@ -162,14 +165,16 @@ void AddWorkbookCommand(CLI::App& app, std::function<int()>& run) {
   exp->add_option("--out", o->out, "Workbook to write (default: data_input.xlsm in the current folder)");
   exp->callback([&run, o] { run = [o] { return ExportCommand(*o); }; });
 
-  CLI::App* imp = cmd->add_subcommand("import", "Write the values of an edited workbook into the area's data files");
+  CLI::App* imp =
+      cmd->add_subcommand("import", "Write the values of an edited workbook into the area's data files");
   imp->add_option("file", o->file, "The edited workbook")->required()->check(CLI::ExistingFile);
   imp->add_option("--area", o->area, "Geographical area")->required();
   imp->add_option("--base", o->base, baseHelp);
   imp->add_flag("--dry-run", o->dryRun, "Only list what would change");
   imp->callback([&run, o] { run = [o] { return ImportCommand(*o); }; });
 
-  CLI::App* edit = cmd->add_subcommand("edit", "Open the workbook in the spreadsheet application and read it back");
+  CLI::App* edit =
+      cmd->add_subcommand("edit", "Open the workbook in the spreadsheet application and read it back");
   edit->add_option("--area", o->area, "Geographical area")->required();
   edit->add_option("--base", o->base, baseHelp);
   edit->add_option("--app", o->app,

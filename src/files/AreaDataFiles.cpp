@@ -102,11 +102,11 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-TExposureSource LoadExposureSource(const fs::path& base, const TPollutantBlock& block, const std::string& area) {
+TExposureSource LoadExposureSource(const fs::path& base, const TPollutantBlock& block,
+                                   const std::string& area) {
   const fs::path folder = PollutantFolder(base, block, area);
   const std::string rfa = Utils::FindRfaFile(folder.string());
-  if (rfa == "null")
-    throw EWorkbookError("No risk-factor definition (.rfa) found in " + folder.string());
+  if (rfa == "null") throw EWorkbookError("No risk-factor definition (.rfa) found in " + folder.string());
   // Only the definition's keys are read: constructing a TRiskFactor would rewrite a definition
   // whose stored paths went stale.
   TRiskFactor definition("");
@@ -133,10 +133,12 @@ TExposureSource LoadExposureSource(const fs::path& base, const TPollutantBlock& 
   return source;
 }
 
-std::vector<TListedDisease> getDiseaseList(const fs::path& listFile, TRiskFactorType riskFactor, TDialog& dialog) {
+std::vector<TListedDisease> getDiseaseList(const fs::path& listFile, TRiskFactorType riskFactor,
+                                           TDialog& dialog) {
   std::error_code ec;
   if (!fs::is_regular_file(listFile, ec)) {
-    dialog.MessageDlg("Disease list not found at: " + listFile.string(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    dialog.MessageDlg("Disease list not found at: " + listFile.string(), TMsgDlgType::mtError,
+                      {TMsgDlgBtn::mbOK});
     throw EWorkbookError("Batch file not found");
   }
   TStringList list;
@@ -180,7 +182,8 @@ int CostValueLine(const TDisease& disease, const TStringList& lines, TCostType t
   if (type == ct_costs) return -1;  // the "costs" section holds a total, not a cost per case
   at = DataLines::Find(lines, keywords[0], 1);
   bool present = false;
-  if (at > 0 && DataLines::TryBool(lines, at + 1, present) && present && at + 3 < lines.Count()) return at + 3;
+  if (at > 0 && DataLines::TryBool(lines, at + 1, present) && present && at + 3 < lines.Count())
+    return at + 3;
   return -1;
 }
 

@@ -51,12 +51,12 @@ std::string JoinTabs(const std::vector<std::string>& fields);
 // One pollutant's block on the exposure sheet and its folder below base/Data.
 struct TPollutantBlock {
   TRiskFactorType riskFactor;
-  const char* folder;   // "NO2" or "PM2_5"
-  const char* title;    // "NO2" or "PM2.5"
-  TMeasure measure;     // NO2M or PM25M
-  float lowLimit;       // µg/m³: upper bound of the low exposure group
-  float highLimit;      // µg/m³: lower bound of the high exposure group
-  int rowOffset;        // inner row of the block's title: 0 and 20
+  const char* folder;  // "NO2" or "PM2_5"
+  const char* title;   // "NO2" or "PM2.5"
+  TMeasure measure;    // NO2M or PM25M
+  float lowLimit;      // µg/m³: upper bound of the low exposure group
+  float highLimit;     // µg/m³: lower bound of the high exposure group
+  int rowOffset;       // inner row of the block's title: 0 and 20
 };
 const std::array<TPollutantBlock, 2>& PollutantBlocks();
 

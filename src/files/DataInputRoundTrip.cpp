@@ -26,7 +26,8 @@ std::vector<std::string> DescribeChanges(const std::vector<TFileChange>& changes
   for (const auto& c : changes) {
     const fs::path relative = c.file.lexically_relative(base);
     const std::string name = relative.empty() ? c.file.string() : relative.string();
-    for (const auto& f : c.fields) out.push_back(name + ": " + f.field + ": " + f.oldValue + " -> " + f.newValue);
+    for (const auto& f : c.fields)
+      out.push_back(name + ": " + f.field + ": " + f.oldValue + " -> " + f.newValue);
   }
   return out;
 }
@@ -58,8 +59,8 @@ TRoundTripResult DataInputButtonClick(const fs::path& base, const std::string& a
     if (!readBack.Read(edited)) {
       result.errors = readBack.Errors();
       result.keptWorkbook = workbook;
-      dialog.MessageDlg("The workbook was not read back; no data file was changed:" + ErrorList(result.errors) +
-                            "\n\nThe workbook is kept at " + workbook.string(),
+      dialog.MessageDlg("The workbook was not read back; no data file was changed:" +
+                            ErrorList(result.errors) + "\n\nThe workbook is kept at " + workbook.string(),
                         TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
       return result;
     }

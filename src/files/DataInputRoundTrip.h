@@ -15,11 +15,11 @@ namespace vantrosk::DataInput {
 class TSpreadsheetApp;
 
 struct TRoundTripResult {
-  bool completed = false;               // the workbook was read back (changes may be empty)
-  std::vector<TFileChange> changes;     // what was written
-  std::filesystem::path backup;         // copies of the replaced files; empty when none
-  std::vector<std::string> errors;      // cells or files that stopped the read-back
-  std::filesystem::path keptWorkbook;   // the workbook, when it was not deleted
+  bool completed = false;              // the workbook was read back (changes may be empty)
+  std::vector<TFileChange> changes;    // what was written
+  std::filesystem::path backup;        // copies of the replaced files; empty when none
+  std::vector<std::string> errors;     // cells or files that stopped the read-back
+  std::filesystem::path keptWorkbook;  // the workbook, when it was not deleted
 };
 
 // Writes the workbook to `workbook` (after waiting for an earlier copy that is still open),
@@ -28,9 +28,11 @@ struct TRoundTripResult {
 // when the workbook has errors (then no data file changes). Errors of the area's data (missing
 // files) are told through the dialog and leave every file as it was.
 TRoundTripResult DataInputButtonClick(const std::filesystem::path& base, const std::string& area,
-                                      const std::filesystem::path& workbook, TSpreadsheetApp& app, TDialog& dialog);
+                                      const std::filesystem::path& workbook, TSpreadsheetApp& app,
+                                      TDialog& dialog);
 
 // "file: field: old -> new" lines of the changes, paths relative to base.
-std::vector<std::string> DescribeChanges(const std::vector<TFileChange>& changes, const std::filesystem::path& base);
+std::vector<std::string> DescribeChanges(const std::vector<TFileChange>& changes,
+                                         const std::filesystem::path& base);
 
 }  // namespace vantrosk::DataInput

@@ -89,7 +89,8 @@ std::string AgeGroupLabel(int group) {
   return std::to_string(5 * group) + "-" + std::to_string(5 * group + 4);
 }
 
-TDataInputWorkbook::TDataInputWorkbook(fs::path base, TDialog& dialog) : base_(std::move(base)), dialog_(dialog) {}
+TDataInputWorkbook::TDataInputWorkbook(fs::path base, TDialog& dialog)
+    : base_(std::move(base)), dialog_(dialog) {}
 
 Worksheet TDataInputWorkbook::notesToExcel() const {
   Worksheet sheet(4, 31, kNotesSheet);
@@ -120,7 +121,7 @@ Worksheet TDataInputWorkbook::notesToExcel() const {
     const char* category;
     const char* definition;
   };
-  auto categories = [&](int firstRow, const char* pollutant, const char* name, const TCategoryRow (&rows)[3]) {
+  auto categories = [&](int firstRow, const char* pollutant, const char* name, const TCategoryRow(&rows)[3]) {
     Put(sheet, "C" + std::to_string(firstRow), std::string(pollutant));
     for (int i = 0; i < 3; ++i) {
       Put(sheet, "D" + std::to_string(firstRow + i), rows[i].category);
@@ -141,24 +142,29 @@ Worksheet TDataInputWorkbook::notesToExcel() const {
   categories(19, "Particulate matter (PM2.5)", "PM2.5", pm25);
 
   Put(sheet, "C23",
-      "The exposure data come from high-resolution maps of annual mean NO2 and PM2.5 concentrations for 2015.");
+      "The exposure data come from high-resolution maps of annual mean NO2 and PM2.5 concentrations for "
+      "2015.");
   Put(sheet, "C24", "Each postcode in England was given the concentration of the map cell it lies in.");
   Put(sheet, "C25",
-      "The low, medium and high categories are the tertiles of these exposures over all postcodes in England.");
+      "The low, medium and high categories are the tertiles of these exposures over all postcodes in "
+      "England.");
   Put(sheet, "C27",
       "1.\tde Hoogh K, et al. Modelling annual mean NO2 and PM2.5 concentrations at fine spatial resolution "
       "across Great Britain with land-use regression. Environment International, 2016.");
   Put(sheet, "C28",
-      "2.\tDepartment for Environment, Food and Rural Affairs. Background mapping data for local authorities: "
+      "2.\tDepartment for Environment, Food and Rural Affairs. Background mapping data for local "
+      "authorities: "
       "2015-based annual mean concentration maps. UK Air Information Resource, 2017.");
 
   Put(sheet, "B30", "Tab:");
   Put(sheet, "C30", "COSTS");
   Put(sheet, "C31",
-      "The primary care, hospitalisation, medication, and social care costs by diseases for both pollutants are "
+      "The primary care, hospitalisation, medication, and social care costs by diseases for both pollutants "
+      "are "
       "presented in this tab");
   Put(sheet, "C33", Styled("PLEASE SAVE THE EXCEL SHEET BEFORE CLOSING", kWarningTextColour, kWhite));
-  Put(sheet, "C34", Styled("YOU CANNOT RETURN TO THE TOOL WITHOUT CLOSING EXCEL", kWarningTextColour, kWhite));
+  Put(sheet, "C34",
+      Styled("YOU CANNOT RETURN TO THE TOOL WITHOUT CLOSING EXCEL", kWarningTextColour, kWhite));
   return sheet;
 }
 
@@ -169,8 +175,8 @@ Worksheet TDataInputWorkbook::populationToExcel(const std::string& area) const {
   const TTextLines females = TTextLines::Load(femaleFile);
   Worksheet sheet(10, females.Count() + 1, kPopulationSheet);
 
-  const bool match = males.Count() == females.Count() && males.Count() > 0 &&
-                     males[0].size() == females[0].size();
+  const bool match =
+      males.Count() == females.Count() && males.Count() > 0 && males[0].size() == females[0].size();
   if (!match) {
     dialog_.ShowMessage(femaleFile.string() + "\ndoes not match\n" + maleFile.string());
   } else {
@@ -220,7 +226,8 @@ Worksheet TDataInputWorkbook::riskFactorToExcel(const std::string& area) const {
       const std::string r = std::to_string(row + 4);  // the final row number
       for (int sex : {0, 1}) {
         const int side = sex == 0 ? 0 : 5;
-        const float low = source.data->PercentileFromRFval(g, kExposureYear, sex, block.lowLimit, pdf_uniform);
+        const float low =
+            source.data->PercentileFromRFval(g, kExposureYear, sex, block.lowLimit, pdf_uniform);
         const float medium =
             source.data->PercentileFromRFval(g, kExposureYear, sex, block.highLimit, pdf_uniform) - low;
         Inner(sheet, side, row, Label(AgeGroupLabel(g)));
@@ -240,13 +247,15 @@ Worksheet TDataInputWorkbook::costToExcel(const std::string& area) const {
   int rows = 3;
   for (size_t k = 0; k < 2; ++k) {
     const TPollutantBlock& block = PollutantBlocks()[k];
-    lists[k] = getDiseaseList(PollutantFolder(base_, block, area) / "Diseases.bat", block.riskFactor, dialog_);
+    lists[k] =
+        getDiseaseList(PollutantFolder(base_, block, area) / "Diseases.bat", block.riskFactor, dialog_);
     for (const auto& d : lists[k])
       if (d.disease->disease != uns) ++rows;
   }
   Worksheet sheet(5, rows, kCostsSheet);
-  const char* const headers[4] = {"Primary Care Costs (GBP/person/year)", "Secondary Care Costs (GBP/person/year)",
-                                  "Medication Costs (GBP/person/year)", "Social Care Costs (GBP/person/year)"};
+  const char* const headers[4] = {
+      "Primary Care Costs (GBP/person/year)", "Secondary Care Costs (GBP/person/year)",
+      "Medication Costs (GBP/person/year)", "Social Care Costs (GBP/person/year)"};
   int r = 0;
   for (size_t k = 0; k < 2; ++k) {
     if (k == 1) r += 1;  // one empty row between the blocks
@@ -259,8 +268,8 @@ Worksheet TDataInputWorkbook::costToExcel(const std::string& area) const {
       Inner(sheet, 0, r, Cell(DiseaseName(d.disease)));
       for (int c = 0; c < 4; ++c)
         Inner(sheet, c + 1, r,
-              Editable(WorkbookNumber(d.costs[static_cast<size_t>(kWorkbookCostTypes[static_cast<size_t>(c)])]
-                                          .costPerCase)));
+              Editable(WorkbookNumber(
+                  d.costs[static_cast<size_t>(kWorkbookCostTypes[static_cast<size_t>(c)])].costPerCase)));
       ++r;
     }
   }

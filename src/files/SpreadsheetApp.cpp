@@ -117,8 +117,8 @@ bool TSpreadsheetApp::waitForExcel(const fs::path& workbook) {
       // Handed to an application that was already running: look for its lock; an application
       // that keeps none can only be waited for by asking.
       if (!PollFor(timing_.lockAppear, [&] { return !lockGone(); })) {
-        if (dialog_.MessageDlg(kCloseMessage, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) ==
-            TModalResult::mrCancel)
+        if (dialog_.MessageDlg(kCloseMessage, TMsgDlgType::mtInformation,
+                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrCancel)
           return false;
       }
     }
@@ -126,15 +126,16 @@ bool TSpreadsheetApp::waitForExcel(const fs::path& workbook) {
   bool confirmed = false;
   while (!PollFor(timing_.lockRelease, lockGone)) {
     if (!confirmed) {
-      if (dialog_.MessageDlg(kCloseMessage, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) ==
-          TModalResult::mrCancel)
+      if (dialog_.MessageDlg(kCloseMessage, TMsgDlgType::mtInformation,
+                             {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == TModalResult::mrCancel)
         return false;
       confirmed = true;
       continue;
     }
     const TModalResult answer = dialog_.MessageDlg(
         std::string(kCloseMessage) + "\n\nThe lock file " + lock.string() +
-            " is still there. If no spreadsheet application has the file open any more, the lock was left behind: "
+            " is still there. If no spreadsheet application has the file open any more, the lock was left "
+            "behind: "
             "choose Yes to remove it and go on, No to keep waiting, Cancel to stop.",
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
     if (answer == TModalResult::mrCancel) return false;

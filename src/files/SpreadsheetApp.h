@@ -26,10 +26,10 @@ class TSpreadsheetApp {
  public:
   // Seconds; tests shorten them.
   struct TTiming {
-    double poll = 0.2;        // between checks
-    double handOff = 5;       // a process that ends sooner handed the file to a running instance
-    double lockAppear = 10;   // how long to look for the lock file of such an instance
-    double lockRelease = 3;   // how long a closing application may take to remove its lock
+    double poll = 0.2;       // between checks
+    double handOff = 5;      // a process that ends sooner handed the file to a running instance
+    double lockAppear = 10;  // how long to look for the lock file of such an instance
+    double lockRelease = 3;  // how long a closing application may take to remove its lock
   };
 
   TSpreadsheetApp(std::string command, TDialog& dialog);

@@ -108,7 +108,8 @@ TWorkbookReadBack::TPending& TWorkbookReadBack::Pending(const fs::path& file) {
   return pending_.back();
 }
 
-void TWorkbookReadBack::Error(const std::string& sheet, int innerColumn, int innerRow, const std::string& what) {
+void TWorkbookReadBack::Error(const std::string& sheet, int innerColumn, int innerRow,
+                              const std::string& what) {
   errors_.push_back(CellName(sheet, innerColumn, innerRow) + ": " + what);
 }
 
@@ -124,14 +125,15 @@ bool TWorkbookReadBack::Read(const VRAL::Excel::File& book) {
   for (size_t i = 0; i < 3; ++i) {
     const Worksheet& sheet = book[i + 1];
     if (sheet.getName() != names[i]) {
-      errors_.push_back("Sheet " + std::to_string(i + 2) + " is \"" + sheet.getName() + "\"; it should be \"" +
-                        names[i] + "\"");
+      errors_.push_back("Sheet " + std::to_string(i + 2) + " is \"" + sheet.getName() +
+                        "\"; it should be \"" + names[i] + "\"");
       return false;
     }
-    const std::string area = sheet.getColSize() > 3 && sheet.getRowSize() > 1 ? sheet[3][1].text() : std::string();
+    const std::string area =
+        sheet.getColSize() > 3 && sheet.getRowSize() > 1 ? sheet[3][1].text() : std::string();
     if (area != area_) {
-      errors_.push_back("Sheet \"" + std::string(names[i]) + "\", cell D2: the workbook is for the area '" + area +
-                        "', not '" + area_ + "'");
+      errors_.push_back("Sheet \"" + std::string(names[i]) + "\", cell D2: the workbook is for the area '" +
+                        area + "', not '" + area_ + "'");
       return false;
     }
   }
@@ -157,18 +159,20 @@ void TWorkbookReadBack::excelToPopulation(Worksheet sheet) {
   const TSide sides[2] = {{MalePopulationFile(base_), 1}, {FemalePopulationFile(base_), 4}};
   for (const TSide& side : sides) {
     const TTextLines current = TTextLines::Load(side.file);
-    if (current.Count() < 2) throw EWorkbookError("The population file " + side.file.string() + " has no data lines");
+    if (current.Count() < 2)
+      throw EWorkbookError("The population file " + side.file.string() + " has no data lines");
     const int column = FindAreaColumn(current[0], area_);
     if (column < 0)
-      throw EWorkbookError("The area '" + area_ + "' is not a column of the population file " + side.file.string());
+      throw EWorkbookError("The area '" + area_ + "' is not a column of the population file " +
+                           side.file.string());
     const int last = current.Count() - 1;
     for (int n = 1; n <= last; ++n) {
       const int row = n + 1;
       const std::string age = n == last ? "100+" : std::to_string(n - 1);
       if (Text(sheet, side.sheetColumn - 1, row) != age) {
         Error(kPopulationSheet, side.sheetColumn - 1, row,
-              "the age should be " + age + " (the population file " + side.file.filename().string() + " has " +
-                  std::to_string(last) + " ages)");
+              "the age should be " + age + " (the population file " + side.file.filename().string() +
+                  " has " + std::to_string(last) + " ages)");
         break;
       }
       const std::string text = Text(sheet, side.sheetColumn, row);
@@ -178,7 +182,8 @@ void TWorkbookReadBack::excelToPopulation(Worksheet sheet) {
         continue;
       }
       std::vector<std::string> fields = SplitTabs(current[n]);
-      const std::string old = column < static_cast<int>(fields.size()) ? fields[static_cast<size_t>(column)] : "";
+      const std::string old =
+          column < static_cast<int>(fields.size()) ? fields[static_cast<size_t>(column)] : "";
       double oldValue = 0;
       if (text == old || (TryStrToFloat(old, oldValue) && oldValue == value)) continue;
       TPending& p = Pending(side.file);
@@ -207,7 +212,8 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
         const int column = s == 0 ? 1 : 6;
         double shown[2];
         shown[0] = source.data->PercentileFromRFval(g, kExposureYear, s, block.lowLimit, pdf_uniform);
-        shown[1] = source.data->PercentileFromRFval(g, kExposureYear, s, block.highLimit, pdf_uniform) - shown[0];
+        shown[1] =
+            source.data->PercentileFromRFval(g, kExposureYear, s, block.highLimit, pdf_uniform) - shown[0];
         for (int k = 0; k < 2; ++k) {
           const std::string text = Text(sheet, column + k, row);
           double value = 0;
@@ -226,7 +232,8 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
     if (!valid || !anyEdited) continue;
 
     TPending& p = Pending(source.abFile);
-    const std::string ending = p.lines.Count() > 0 && !p.lines.lines[0].ending.empty() ? p.lines.lines[0].ending : "\n";
+    const std::string ending =
+        p.lines.Count() > 0 && !p.lines.lines[0].ending.empty() ? p.lines.lines[0].ending : "\n";
     for (int g = 0; g < kExposureAgeGroups; ++g) {
       for (int s = 0; s < 2; ++s) {
         const int index = 1 + 2 * g + s;
@@ -235,9 +242,10 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
         while (p.lines.Count() <= index) {  // a file with fewer age rows: add the missing lines
           const int i = p.lines.Count();
           if (i > 0 && p.lines.lines.back().ending.empty()) p.lines.lines.back().ending = ending;
-          p.lines.lines.push_back({i == 0 ? std::string("PROC=1\tba\tb")
-                                          : std::to_string((i - 1) / 2) + "," + std::to_string((i - 1) % 2 + 1) +
-                                                "\t0.000000\t0.000000\t0.000000\t0.000000",
+          p.lines.lines.push_back({i == 0
+                                       ? std::string("PROC=1\tba\tb")
+                                       : std::to_string((i - 1) / 2) + "," + std::to_string((i - 1) % 2 + 1) +
+                                             "\t0.000000\t0.000000\t0.000000\t0.000000",
                                    ""});
         }
         std::vector<std::string> fields = SplitTabs(p.lines[index]);
@@ -252,10 +260,12 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
             FloatToFixed(std::log(shares.medium / shares.low) - kExposureYear * slope[0], 6),
             FloatToFixed(std::log(shares.high / shares.low) - kExposureYear * slope[1], 6)};
         const char* const what[2] = {"ln(medium/low)", "ln(high/low)"};
-        const std::string label = std::string(block.title) + " " + AgeGroupLabel(g) + (s == 0 ? " males " : " females ");
+        const std::string label =
+            std::string(block.title) + " " + AgeGroupLabel(g) + (s == 0 ? " males " : " females ");
         for (int k = 0; k < 2; ++k) {
           std::string& field = fields[static_cast<size_t>(1 + 2 * k)];
-          if (field != intercept[k]) p.fields.push_back({label + what[k] + " intercept", field, intercept[k]});
+          if (field != intercept[k])
+            p.fields.push_back({label + what[k] + " intercept", field, intercept[k]});
           field = intercept[k];
         }
         p.lines.Set(index, JoinTabs(fields));
@@ -298,7 +308,8 @@ void TWorkbookReadBack::excelToCost(Worksheet sheet) {
         if (at < 0) {
           Error(kCostsSheet, c + 1, row,
                 "the disease file " + listed.file.string() + " holds no " +
-                    std::string(kCostKeywords[static_cast<size_t>(type)][4]) + " value to store this cost in");
+                    std::string(kCostKeywords[static_cast<size_t>(type)][4]) +
+                    " value to store this cost in");
           continue;
         }
         const std::string text32 = ShortestFloat(static_cast<float>(value));
@@ -333,7 +344,8 @@ fs::path TWorkbookReadBack::Commit() {
       throw EWorkbookError(std::string(e.what()) + "; no file was changed");
     }
     if (now != c.oldBytes)
-      throw EWorkbookError(c.file.string() + " changed while the workbook was being read; no file was changed");
+      throw EWorkbookError(c.file.string() +
+                           " changed while the workbook was being read; no file was changed");
   }
 
   std::error_code ec;
@@ -349,7 +361,8 @@ fs::path TWorkbookReadBack::Commit() {
     }
   } catch (const std::exception& e) {
     fs::remove_all(backup, ec);
-    throw EWorkbookError(std::string("Cannot keep a copy of the data files: ") + e.what() + "; no file was changed");
+    throw EWorkbookError(std::string("Cannot keep a copy of the data files: ") + e.what() +
+                         "; no file was changed");
   }
 
   std::vector<fs::path> temps;

@@ -20,11 +20,11 @@
 namespace fs = std::filesystem;
 using namespace vantrosk;
 using namespace vantrosk::DataInput;
+using vantrosk::test::TWorkbookProgram;
 using VRAL::Excel::Cell;
 using VRAL::Excel::Colour;
 using VRAL::Excel::File;
 using VRAL::Excel::Worksheet;
-using vantrosk::test::TWorkbookProgram;
 
 namespace {
 
@@ -41,7 +41,8 @@ void Set(File& book, int sheet, const std::string& reference, const std::string&
 }
 
 // Lines (by index) whose text differs; the line endings must be the same everywhere.
-std::map<int, std::pair<std::string, std::string>> ChangedLines(const std::string& before, const std::string& after) {
+std::map<int, std::pair<std::string, std::string>> ChangedLines(const std::string& before,
+                                                                const std::string& after) {
   const TTextLines a = TTextLines::Parse(before), b = TTextLines::Parse(after);
   EXPECT_EQ(a.Count(), b.Count());
   std::map<int, std::pair<std::string, std::string>> out;
@@ -125,7 +126,8 @@ TEST(DataInputWorkbook, SheetsHoldTheLayoutColoursAndTexts) {
   }
   EXPECT_EQ(book[1].getRowSize(), 3 + 102 + 1);  // the frame, the file's lines and one more row
   EXPECT_EQ(book[3].getRowSize(), 3 + 3 + 6 + 3);
-  for (int r = 0; r < book[3].getRowSize(); ++r) EXPECT_NE(book[3][1][static_cast<size_t>(r)].text(), "unspecified");
+  for (int r = 0; r < book[3].getRowSize(); ++r)
+    EXPECT_NE(book[3][1][static_cast<size_t>(r)].text(), "unspecified");
   EXPECT_TRUE(dialog.messages.empty());
 }
 
@@ -150,7 +152,8 @@ TEST(DataInputWorkbook, PopulationSheetEdgeCases) {
   text.erase(text.rfind('\n', text.size() - 2) + 1);
   WriteFileBytes(males, text);
   const Worksheet mismatch = writer.populationToExcel("England");
-  EXPECT_TRUE(dialog.Said(FemalePopulationFile(program.base()).string() + "\ndoes not match\n" + males.string()));
+  EXPECT_TRUE(
+      dialog.Said(FemalePopulationFile(program.base()).string() + "\ndoes not match\n" + males.string()));
   EXPECT_EQ(At(mismatch, "C6").text(), "");
   EXPECT_EQ(At(mismatch, "D2").text(), "England");
 }
@@ -211,13 +214,13 @@ TEST(WorkbookReadBack, EditsChangeExactlyTheEditedValues) {
   TRecordingDialog dialog;
   const auto before = program.Snapshot();
   File book = Export(program, dialog);
-  Set(book, 1, "C10", "12345");    // males aged 4
-  Set(book, 1, "F106", "777");     // females 100+
-  Set(book, 2, "C8", "20");        // NO2, males 5-9: low 20, medium 30
+  Set(book, 1, "C10", "12345");  // males aged 4
+  Set(book, 1, "F106", "777");   // females 100+
+  Set(book, 2, "C8", "20");      // NO2, males 5-9: low 20, medium 30
   Set(book, 2, "D8", "30");
-  Set(book, 2, "H28", "0");        // PM2.5, females 5-9: no one in the low group
-  Set(book, 3, "C5", "99.5");      // NO2 asthma, primary care
-  Set(book, 3, "E15", "800.25");   // PM2.5 copd (two states), medication
+  Set(book, 2, "H28", "0");       // PM2.5, females 5-9: no one in the low group
+  Set(book, 3, "C5", "99.5");     // NO2 asthma, primary care
+  Set(book, 3, "E15", "800.25");  // PM2.5 copd (two states), medication
   TWorkbookReadBack readBack(program.base(), "England", dialog);
   ASSERT_TRUE(readBack.Read(book)) << ::testing::PrintToString(readBack.Errors());
   const fs::path backup = readBack.Commit();
@@ -227,14 +230,16 @@ TEST(WorkbookReadBack, EditsChangeExactlyTheEditedValues) {
   using Lines = std::map<int, std::pair<std::string, std::string>>;
   std::map<std::string, Lines> expected = {
       {"Data/MalesByAgebyCountryStudy.txt",
-       {{5, {"4\t358048\t16020\t45854\t34539\t29371\t37899\t39710\t63320\t58698\t32637",
-             "4\t12345\t16020\t45854\t34539\t29371\t37899\t39710\t63320\t58698\t32637"}}}},
+       {{5,
+         {"4\t358048\t16020\t45854\t34539\t29371\t37899\t39710\t63320\t58698\t32637",
+          "4\t12345\t16020\t45854\t34539\t29371\t37899\t39710\t63320\t58698\t32637"}}}},
       {"Data/NO2/England/NO2M_2015.ab",
        {{3, {"1,1\t0.000000\t0.000000\t0.000000\t0.000000", "1,1\t0.405465\t0.000000\t0.916291\t0.000000"}}}},
-      {"Data/NO2/England/asthma.txt", {{LineOf(before.at("Data/NO2/England/asthma.txt"), "CostPerCasePerYear") + 1,
-                                        {"42.78", "99.5"}}}},
+      {"Data/NO2/England/asthma.txt",
+       {{LineOf(before.at("Data/NO2/England/asthma.txt"), "CostPerCasePerYear") + 1, {"42.78", "99.5"}}}},
       {"Data/PM2_5/England/copd.txt",
-       {{LineOf(before.at("Data/PM2_5/England/copd.txt"), "IC_CostPerCasePerYear|22|2|2") + 1, {"796.59", "800.25"}}}},
+       {{LineOf(before.at("Data/PM2_5/England/copd.txt"), "IC_CostPerCasePerYear|22|2|2") + 1,
+         {"796.59", "800.25"}}}},
   };
   ASSERT_EQ(diff.size(), 6u) << ::testing::PrintToString(diff);
   for (const auto& [path, lines] : expected) {
@@ -253,11 +258,13 @@ TEST(WorkbookReadBack, EditsChangeExactlyTheEditedValues) {
   EXPECT_EQ(pm.begin()->first, 4);
   const double low = 0.00001, medium = static_cast<double>(33.333332f / 100.0f) - 0.000005;
   EXPECT_EQ(pm.begin()->second.second, "1,2\t" + FloatToFixed(std::log(medium / low), 6) + "\t0.000000\t" +
-                                           FloatToFixed(std::log((1 - low - medium) / low), 6) + "\t0.000000");
+                                           FloatToFixed(std::log((1 - low - medium) / low), 6) +
+                                           "\t0.000000");
   // The two-state disease's first-state costs are left alone.
   const std::string copd = after.at("Data/PM2_5/England/copd.txt");
   EXPECT_EQ(TTextLines::Parse(copd)[LineOf(copd, "IC_CostPerCasePerYear|22|1|1") + 1],
-            TTextLines::Parse(before.at("Data/PM2_5/England/copd.txt"))[LineOf(copd, "IC_CostPerCasePerYear|22|1|1") + 1]);
+            TTextLines::Parse(
+                before.at("Data/PM2_5/England/copd.txt"))[LineOf(copd, "IC_CostPerCasePerYear|22|1|1") + 1]);
   // A copy of every replaced file.
   for (const auto& [path, bytes] : diff) EXPECT_EQ(ReadFileBytes(backup / path), bytes.first) << path;
   // The new values load as the model reads them.
@@ -364,7 +371,8 @@ TEST(WorkbookReadBack, WorkbookOfAnotherAreaOrShapeIsRefused) {
   File book = Export(program, dialog);
   TWorkbookReadBack london(program.base(), "London", dialog);
   EXPECT_FALSE(london.Read(book));
-  EXPECT_NE(london.Errors().at(0).find("the workbook is for the area 'England', not 'London'"), std::string::npos);
+  EXPECT_NE(london.Errors().at(0).find("the workbook is for the area 'England', not 'London'"),
+            std::string::npos);
   book[3].setName("Kosten");
   TWorkbookReadBack renamed(program.base(), "England", dialog);
   EXPECT_FALSE(renamed.Read(book));
@@ -431,7 +439,8 @@ TEST(SpreadsheetApp, WaitsForTheProcessAndItsLock) {
   // A command that hands the file to a running instance, which keeps its lock a while longer.
   {
     TRecordingDialog dialog;
-    TSpreadsheetApp app("f() { ( sleep 0.1; " + holder + " \"$1\" ) & }; f", dialog, TSpreadsheetApp::TTiming{0.02, 0.5, 1, 1});
+    TSpreadsheetApp app("f() { ( sleep 0.1; " + holder + " \"$1\" ) & }; f", dialog,
+                        TSpreadsheetApp::TTiming{0.02, 0.5, 1, 1});
     app.Open(book);
     EXPECT_TRUE(app.waitForExcel(book));
     EXPECT_TRUE(dialog.messages.empty());
@@ -477,7 +486,7 @@ TEST(DataInputRoundTrip, WaitsForAnEarlierWorkbookAndReadsBackWhatWasSaved) {
   const TRoundTripResult result = DataInputButtonClick(program.base(), "England", book, app, dialog);
   EXPECT_TRUE(result.completed) << ::testing::PrintToString(result.errors);
   ASSERT_GE(dialog.messages.size(), 3u);
-  EXPECT_EQ(dialog.messages[0].text, "Please close the Data Input file in Excel");  // before writing
+  EXPECT_EQ(dialog.messages[0].text, "Please close the Data Input file in Excel");      // before writing
   EXPECT_EQ(dialog.messages.back().text, "Please close the Data Input file in Excel");  // after opening
   EXPECT_TRUE(result.changes.empty());
   EXPECT_FALSE(fs::exists(book));

@@ -20,7 +20,8 @@ class TWorkbookProgram {
     const fs::path data = base() / "Data";
     fs::create_directories(data / "NO2");
     fs::create_directories(data / "PM2_5");
-    for (const char* f : {"MalesByAgebyCountryStudy.txt", "FemalesByAgebyCountryStudy.txt", "GeographicalAreas.txt"})
+    for (const char* f :
+         {"MalesByAgebyCountryStudy.txt", "FemalesByAgebyCountryStudy.txt", "GeographicalAreas.txt"})
       fs::copy_file(shipped / f, data / f);
     for (const char* p : {"NO2", "PM2_5"})
       fs::copy(shipped / p / "England", data / p / "England", fs::copy_options::recursive);
@@ -33,7 +34,8 @@ class TWorkbookProgram {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(base())) {
       const std::string relative = e.path().lexically_relative(base()).string();
-      if (e.is_regular_file() && relative.rfind("Data/.backup", 0) != 0) files[relative] = ReadFileBytes(e.path());
+      if (e.is_regular_file() && relative.rfind("Data/.backup", 0) != 0)
+        files[relative] = ReadFileBytes(e.path());
     }
     return files;
   }

@@ -35,8 +35,8 @@ std::string PeerScript() {
 
 // Runs the peer script; the test fails with its output when it does not succeed.
 void LibreOfficeEdits(const fs::path& workdir, const fs::path& book, const std::vector<std::string>& cells) {
-  std::string command = Quote(kPython) + " " + Quote(PeerScript()) + " edit " + Quote(workdir.string()) + " " +
-                        Quote(book.string());
+  std::string command = Quote(kPython) + " " + Quote(PeerScript()) + " edit " + Quote(workdir.string()) +
+                        " " + Quote(book.string());
   for (const auto& c : cells) command += " " + Quote(c);
   command += " > " + Quote((workdir / "peer.log").string()) + " 2>&1";
   fs::create_directories(workdir);
@@ -46,9 +46,10 @@ void LibreOfficeEdits(const fs::path& workdir, const fs::path& book, const std::
     log = ReadFileBytes(workdir / "peer.log");
   } catch (const EFileError&) {
   }
-  ASSERT_EQ(status, 0) << "LibreOffice could not edit the workbook (the round-trip tests need libreoffice-calc "
-                          "and python3-uno; scripts/install-deps.sh --test installs them):\n"
-                       << log;
+  ASSERT_EQ(status, 0)
+      << "LibreOffice could not edit the workbook (the round-trip tests need libreoffice-calc "
+         "and python3-uno; scripts/install-deps.sh --test installs them):\n"
+      << log;
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ TEST(WorkbookPeer, LibreOfficeEditsChangeExactlyThoseValues) {
   ASSERT_NO_FATAL_FAILURE(LibreOfficeEdits(program.dir() / "lo", book,
                                            {"POPULATION DATA!F50=271828",  // females aged 44
                                             "EXPOSURE DATA!D31=41.5",      // PM2.5 males 20-24, medium
-                                            "COSTS!D15=1500.75"}));         // PM2.5 copd, secondary care
+                                            "COSTS!D15=1500.75"}));        // PM2.5 copd, secondary care
   const VRAL::Excel::File edited(book.string());
   TWorkbookReadBack readBack(program.base(), "England", dialog);
   ASSERT_TRUE(readBack.Read(edited)) << ::testing::PrintToString(readBack.Errors());
@@ -76,7 +77,8 @@ TEST(WorkbookPeer, LibreOfficeEditsChangeExactlyThoseValues) {
     EXPECT_EQ(a.Count(), b.Count()) << path;
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 0; i < a.Count() && i < b.Count(); ++i) {
-      EXPECT_EQ(a.lines[static_cast<size_t>(i)].ending, b.lines[static_cast<size_t>(i)].ending) << path << " " << i;
+      EXPECT_EQ(a.lines[static_cast<size_t>(i)].ending, b.lines[static_cast<size_t>(i)].ending)
+          << path << " " << i;
       if (a[i] != b[i]) out.push_back({a[i], b[i]});
     }
     return out;
@@ -113,8 +115,8 @@ TEST(WorkbookPeer, WorkbookWithABadCellChangesNoFile) {
   const auto before = program.Snapshot();
   const fs::path book = program.dir() / kWorkbookFileName;
   TDataInputWorkbook(program.base(), dialog).Build("England").save(book.string());
-  ASSERT_NO_FATAL_FAILURE(LibreOfficeEdits(program.dir() / "lo", book,
-                                           {"POPULATION DATA!C7=100", "EXPOSURE DATA!C7=10", "COSTS!E6=lots"}));
+  ASSERT_NO_FATAL_FAILURE(LibreOfficeEdits(
+      program.dir() / "lo", book, {"POPULATION DATA!C7=100", "EXPOSURE DATA!C7=10", "COSTS!E6=lots"}));
   TWorkbookReadBack readBack(program.base(), "England", dialog);
   EXPECT_FALSE(readBack.Read(VRAL::Excel::File(book.string())));
   ASSERT_EQ(readBack.Errors().size(), 1u) << ::testing::PrintToString(readBack.Errors());
@@ -134,12 +136,13 @@ TEST(WorkbookPeer, CliEditRoundTrip) {
       Quote(kPython) + " " + Quote(PeerScript()) + " app " + Quote(lo.string()) + " 'COSTS!C5=55.5'";
   const fs::path out = program.dir() / "cli.log";
   const std::string command = "VANTROSK_SPREADSHEET=" + Quote(app) + " " + Quote(VANTROSK_CLI) +
-                              " workbook edit --area England --base " + Quote(program.base().string()) + " > " +
-                              Quote(out.string()) + " 2>&1 < /dev/null";
+                              " workbook edit --area England --base " + Quote(program.base().string()) +
+                              " > " + Quote(out.string()) + " 2>&1 < /dev/null";
   const int status = std::system(command.c_str());
   const std::string log = ReadFileBytes(out);
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("Data/NO2/England/asthma.txt\tasthma: CostPerCasePerYear\t42.78\t55.5"), std::string::npos)
+  EXPECT_NE(log.find("Data/NO2/England/asthma.txt\tasthma: CostPerCasePerYear\t42.78\t55.5"),
+            std::string::npos)
       << log;
   const auto diff = TWorkbookProgram::Differences(before, program.Snapshot());
   ASSERT_EQ(diff.size(), 1u) << ::testing::PrintToString(diff);
