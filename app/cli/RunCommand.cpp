@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ProgramFolder.h"
 #include "engine/CohortRun.h"
 #include "engine/Tool64.h"
 #include "platform/ConsoleDialog.h"
@@ -40,24 +41,15 @@ int Fail(const std::string& message) {
 
 int RunCohortCommand(const TRunOptions& o) {
   const TRiskFactorType rf = o.pollutant == "pm25" ? rf_pm25 : rf_no2;
-  const std::filesystem::path base = ResolveBase(o.base);
-  std::error_code ec;
-  if (std::filesystem::equivalent(base, VANTROSK_DEFAULT_PROGRAM_DIR, ec))
-    return Fail("runs write into their program folder; give --base with a working copy of " + base.string());
+  std::string error;
+  const std::filesystem::path base = WorkingProgramFolder(o.base, error);
+  if (base.empty()) return Fail(error);
 
   TConsoleDialog dialog(stderr, ::isatty(::fileno(stderr)) != 0);
   TTool64 tool(base, rf, dialog, Utf8ToCp1252(o.area));
   if (!tool.LoadSetup(o.setupFile.empty() ? std::filesystem::path{} : std::filesystem::path(o.setupFile)))
     return Fail("cannot read the setup file");
-  std::string error;
-  if (!o.area.empty() && !tool.setup.ChooseValue("geographical area", Utf8ToCp1252(o.area), error))
-    return Fail(Cp1252ToUtf8(error));
-  for (const std::string& set : o.sets) {
-    auto eq = set.find('=');
-    if (eq == std::string::npos) return Fail("--set needs KEY=VALUE, got '" + set + "'");
-    if (!tool.setup.ChooseValue(Utf8ToCp1252(set.substr(0, eq)), Utf8ToCp1252(set.substr(eq + 1)), error))
-      return Fail(Cp1252ToUtf8(error));
-  }
+  if (!ApplySetupChoices(tool, o.area, o.sets, error)) return Fail(error);
 
   TCohortRun run(tool);
   run.engine = o.engine == "reference" ? seReference : seFast;
@@ -127,8 +119,8 @@ void AddRunCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TRunOptions>();
   CLI::App* cmd = app.add_subcommand("run", "Run the cohort model for a pollutant and write the run's files");
   cmd->add_option("--pollutant", o->pollutant, "Pollutant")->required()->check(CLI::IsMember({"no2", "pm25"}));
-  cmd->add_option("--base", o->base, "Program folder to run in (a working copy; runs write into its Output folder)");
-  cmd->add_option("--area", o->area, "Geographical area (default: the setup file's)");
+  cmd->add_option("--base", o->base, "Program folder to run in (default: a working copy of the shipped one in the user's data folder)");
+  cmd->add_option("--area", o->area, "Geographical area (default: the setup file's, else the first area of the list)");
   cmd->add_option("--setup", o->setupFile, "Setup file (default: the pollutant's setup file)");
   cmd->add_option("--set", o->sets, "Change a setup value as a user would: \"KEY=VALUE\" (repeatable)");
   cmd->add_flag("--json", o->json, "Print one JSON object with the summary on stdout");
