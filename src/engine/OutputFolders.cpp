@@ -8,6 +8,7 @@
 #include "platform/FileUtil.h"
 #include "platform/StringList.h"
 #include "platform/ValueListEditor.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
@@ -52,18 +53,6 @@ fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::str
 
 namespace {
 
-// The file name of a stored path, which may come from another system with "\" separators.
-std::string BareFileName(const std::string& stored) {
-  size_t slash = stored.find_last_of("/\\");
-  return slash == std::string::npos ? stored : stored.substr(slash + 1);
-}
-
-int FindLineIgnoringCase(const TStringList& lines, const std::string& key) {
-  for (int i = 0; i < lines.Count(); ++i)
-    if (SameText(lines[i], key)) return i;
-  return -1;
-}
-
 }  // namespace
 
 bool SetDynamicStatic(const fs::path& rfaPath) {
@@ -79,12 +68,12 @@ bool SetDynamicStatic(const fs::path& rfaPath) {
   bool found = true;
   bool changed = false;
   for (const char* key : {"dynamic filename", "static filename"}) {
-    int at = FindLineIgnoringCase(lines, key);
+    int at = IndexOfText(lines, key);
     if (at < 0 || at + 1 >= lines.Count()) {
       found = false;
       continue;
     }
-    std::string name = BareFileName(lines[at + 1]);
+    std::string name = StoredFileName(lines[at + 1]);
     fs::path candidate = dir / name;
     if (name.empty() || !fs::is_regular_file(candidate, ec)) {
       found = false;

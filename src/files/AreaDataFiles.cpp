@@ -13,6 +13,7 @@
 #include "platform/FloatFormat.h"
 #include "platform/StringList.h"
 #include "riskfactors/RiskFactor.h"
+#include "platform/TextCompare.h"
 
 namespace fs = std::filesystem;
 
@@ -88,12 +89,6 @@ int FindAreaColumn(const std::string& headerLine, const std::string& area) {
 
 namespace {
 
-// The name part of a path written with either separator.
-std::string BareName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -112,7 +107,7 @@ TExposureSource LoadExposureSource(const fs::path& base, const TPollutantBlock& 
   TRiskFactor definition("");
   if (!definition.loadFromFile(rfa))
     throw EWorkbookError("The risk-factor definition " + rfa + " holds a value that is not an integer");
-  std::string name = BareName(definition.dynamicFile);
+  std::string name = StoredFileName(definition.dynamicFile);
   if (definition.dynamicFile == "null" || name.empty()) {
     // No dynamic file named: the distribution file beside the definition, as the workbook of
     // the original layout named it.
@@ -148,7 +143,7 @@ std::vector<TListedDisease> getDiseaseList(const fs::path& listFile, TRiskFactor
   choices.riskFactor = riskFactor;
   std::vector<TListedDisease> out;
   for (const std::string& line : list) {
-    const std::string name = BareName(Trimmed(line));
+    const std::string name = StoredFileName(Trimmed(line));
     if (name.empty()) continue;
     const fs::path file = listFile.parent_path() / name;
     if (!fs::is_regular_file(file, ec)) {

@@ -1,4 +1,5 @@
 #include "model/DiseaseList.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
@@ -27,9 +28,7 @@ bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const T
   for (int i = 0; i < n && allExist; ++i) {
     dialog.SetProgress(n > 0 ? i * 100 / n : 0);
     // Only the file-name part counts: the file lies beside the list. Both separators are honoured.
-    std::string line = list[i];
-    const size_t slash = line.find_last_of("/\\");
-    if (slash != std::string::npos) line = line.substr(slash + 1);
+    const std::string line = StoredFileName(list[i]);
     const std::filesystem::path path = listFile.parent_path() / line;
     if (line.empty() || !std::filesystem::is_regular_file(path, ec)) {
       allExist = false;

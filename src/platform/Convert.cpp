@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Errors.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 namespace {
@@ -24,14 +25,6 @@ bool TryInteger(std::string_view text, Int& value) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return false;
   value = v;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
   return true;
 }
 
@@ -57,11 +50,11 @@ bool TryStrToFloat(std::string_view text, double& value) {
 
 bool TryStrToBool(std::string_view text, bool& value) {
   std::string_view s = Trim(text);
-  if (EqualsNoCase(s, "true")) {
+  if (SameText(s, "true")) {
     value = true;
     return true;
   }
-  if (EqualsNoCase(s, "false")) {
+  if (SameText(s, "false")) {
     value = false;
     return true;
   }

@@ -1,27 +1,6 @@
 #include "platform/ValueListEditor.h"
 
 namespace vantrosk {
-namespace {
-
-// Lower case of an ASCII or Windows-1252 letter byte.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);  // Š Œ Ž
-  if (c == 0x9F) return 0xFF;                                                          // Ÿ
-  return c;
-}
-
-}  // namespace
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 void TValueListEditor::LoadFromFile(const std::filesystem::path& path) {
   TStringList lines;
   lines.LoadFromFile(path);

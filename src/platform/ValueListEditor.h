@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextCompare.h"
 #include "platform/StringList.h"
 
 namespace vantrosk {
@@ -20,9 +21,6 @@ struct TItemProp {
   bool ReadOnly = false;
   std::vector<std::string> PickList;
 };
-
-// Equal ignoring letter case (ASCII and the Windows-1252 letters).
-bool SameText(std::string_view a, std::string_view b);
 
 class TValueListEditor {
  public:

@@ -11,23 +11,13 @@
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
 #include "riskfactors/Pdf.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 bool RowIsEmpty(const TStringGrid& grid, int row) {
   for (int c = 0; c < grid.ColCount(); ++c)
@@ -40,7 +30,7 @@ bool RowIsEmpty(const TStringGrid& grid, int row) {
 int FindAreaColumn(const TStringGrid& grid, const std::string& area) {
   if (area.empty()) return -1;
   for (int c = 1; c < grid.ColCount(); ++c)
-    if (EqualsIgnoringCase(grid.Cell(c, 0), area)) return c;
+    if (SameText(grid.Cell(c, 0), area)) return c;
   int found = -1;
   for (int c = 1; c < grid.ColCount(); ++c)
     if (grid.Cell(c, 0).find(area) != std::string::npos) found = c;

@@ -5,6 +5,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/FloatFormat.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
@@ -15,20 +16,9 @@ Tevent EventFromInt(int code) {
   return code >= 1 && code <= 7 ? static_cast<Tevent>(code) : ev_born;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Index of the first line equal to the keyword (any case); a keyword on line 1 counts as absent.
 int FindKeyword(const TStringList& lines, const std::string& keyword) {
-  for (int i = 1; i < lines.Count(); ++i)
-    if (EqualsIgnoringCase(lines[i], keyword)) return i;
-  return -1;
+  return IndexOfText(lines, keyword, 1);
 }
 
 std::string FileNameOf(const std::filesystem::path& path) {

@@ -7,20 +7,13 @@
 #include "platform/Dialog.h"
 #include "riskfactors/Pdf.h"
 #include "riskfactors/RiskFactor.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 bool IsFile(const fs::path& path) {
   std::error_code ec;
@@ -35,14 +28,10 @@ std::unique_ptr<TFileData> FindDistribution(const fs::path& base, const std::str
   TStringList lines;
   lines.LoadFromFile(rfa);
   for (const char* key : {"static filename", "dynamic filename"}) {
-    int at = -1;
-    for (int i = 0; i < lines.Count() && at < 0; ++i)
-      if (EqualsIgnoringCase(lines[i], key)) at = i;
+    const int at = IndexOfText(lines, key);
     if (at < 0 || at + 1 >= lines.Count() || lines[at + 1].empty()) continue;
     const fs::path stored = lines[at + 1];
-    std::string name = lines[at + 1];
-    const auto cut = name.find_last_of("/\\");
-    if (cut != std::string::npos) name = name.substr(cut + 1);
+    const std::string name = StoredFileName(lines[at + 1]);
     for (const fs::path& candidate :
          {stored, stored.is_relative() ? base / stored : fs::path(), definitionFolder / name})
       if (IsFile(candidate)) return std::make_unique<TFileData>(candidate.string(), TMeasure::NAM);

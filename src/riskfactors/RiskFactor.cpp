@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileUtil.h"
 #include "platform/StringList.h"
+#include "platform/TextCompare.h"
 
 namespace vantrosk {
 
@@ -27,27 +28,10 @@ bool Exists(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-// The name after the last folder separator; stored paths may come from Windows ("\").
-std::string FileNameOf(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // The value line of a key, or nullptr when the key is absent.
 const std::string* ValueOf(const TStringList& lines, const std::string& key, const std::string& file) {
   for (int i = 0; i < lines.Count(); ++i) {
-    if (!EqualsIgnoringCase(lines[i], key)) continue;
+    if (!SameText(lines[i], key)) continue;
     if (i + 1 >= lines.Count()) throw EDataFileError(file, i + 2, "expected the value of '" + key + "'");
     return &lines[i + 1];
   }
@@ -68,12 +52,12 @@ TRiskFactor::TRiskFactor(const std::string& rfaPath) {
     dynamicData = std::make_unique<TFileData>(dynamicFile, TMeasure::NAM);
     dynamicMeasure = static_cast<int>(dynamicData->measure);
     type = dynamicData->riskFactorType;
-    name = FileNameOf(dynamicFile);
+    name = StoredFileName(dynamicFile);
     if (!Exists(staticFile)) {
       // The folder was moved with its files: prefer the copies beside the definition. When
       // the dynamic file is only at its stored path, both names keep that path.
       staticFile = dynamicFile;
-      const std::string f = FileNameOf(dynamicFile);
+      const std::string f = StoredFileName(dynamicFile);
       const std::string local = (dir / f).string();
       if (Exists(local)) {
         dynamicFile = local;
@@ -81,7 +65,7 @@ TRiskFactor::TRiskFactor(const std::string& rfaPath) {
         dynamicMeasure = static_cast<int>(dynamicData->measure);
         type = dynamicData->riskFactorType;
       }
-      const std::string localStatic = (dir / FileNameOf(staticFile)).string();
+      const std::string localStatic = (dir / StoredFileName(staticFile)).string();
       staticFile = Exists(localStatic) ? localStatic : dynamicFile;
       changed = true;
     }
