@@ -162,31 +162,9 @@ std::vector<TListedDisease> getDiseaseList(const fs::path& listFile, TRiskFactor
   return out;
 }
 
-int CostValueLine(const TDisease& disease, const TStringList& lines, TCostType type) {
-  TStringList keywords;
-  if (disease.multistate) {
-    if (disease.states.size() != 2) return -1;
-    TCost(type, 2, 2).ListPossibleCostHeaders(2, keywords, true);
-    const int at = DataLines::Find(lines, keywords[4], 1);
-    return at > 0 && at + 1 < lines.Count() ? at + 1 : -1;
-  }
-  if (disease.FileDataContent(lines) == 0) return -1;  // positional format: no costs
-  TCost(type, 1, 1).ListPossibleCostHeaders(1, keywords, false);
-  int at = DataLines::Find(lines, keywords[4], 1);
-  if (at > 0 && at + 1 < lines.Count()) return at + 1;
-  if (type == ct_costs) return -1;  // the "costs" section holds a total, not a cost per case
-  at = DataLines::Find(lines, keywords[0], 1);
-  bool present = false;
-  if (at > 0 && DataLines::TryBool(lines, at + 1, present) && present && at + 3 < lines.Count())
-    return at + 3;
-  return -1;
-}
-
 std::string WorkbookNumber(float value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   double shortest = value;
-  TryStrToFloat(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)), shortest);
+  TryStrToFloat(SingleToStr(value), shortest);
   return FloatToFixed(shortest, 6);
 }
 

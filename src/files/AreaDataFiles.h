@@ -100,13 +100,6 @@ std::vector<TListedDisease> getDiseaseList(const std::filesystem::path& listFile
 // social care) and the cost types they come from: direct, absenteeism, indirect, social care.
 inline constexpr std::array<TCostType, 4> kWorkbookCostTypes = {ct_costs, ct_AB, ct_IC, ct_SC};
 
-// The line of the disease file that holds the value shown as the disease's cost per case of
-// `type`, as the disease readers found it: the bare keyword's value line for a single-state
-// disease in the keyword format (the value line of the "IC_costs", "AB_costs" or "SC_costs"
-// section when the per-case keyword is absent), the state-2 keyword's value line for a
-// two-state disease; -1 when the value did not come from the file.
-int CostValueLine(const TDisease& disease, const TStringList& lines, TCostType type);
-
 // Cost value as the workbook shows it: the float's shortest decimal form, with 6 decimals.
 std::string WorkbookNumber(float value);
 

@@ -42,12 +42,6 @@ bool SameValue(double a, double b) {
 }
 
 // Shortest decimal text that reads back as the same float.
-std::string ShortestFloat(float value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::string ValueProblem(const std::string& text, double max) {
   double value = 0;
   if (text.empty()) return "the cell is empty; a number is needed";
@@ -304,7 +298,7 @@ void TWorkbookReadBack::excelToCost(Worksheet sheet) {
         TPending& p = Pending(listed.file);
         TStringList lines;
         for (const auto& line : p.lines.lines) lines.Add(line.text);
-        const int at = CostValueLine(d, lines, type);
+        const int at = d.CostValueLine(lines, type);
         if (at < 0) {
           Error(kCostsSheet, c + 1, row,
                 "the disease file " + listed.file.string() + " holds no " +
@@ -312,7 +306,7 @@ void TWorkbookReadBack::excelToCost(Worksheet sheet) {
                     " value to store this cost in");
           continue;
         }
-        const std::string text32 = ShortestFloat(static_cast<float>(value));
+        const std::string text32 = SingleToStr(static_cast<float>(value));
         std::string field = lines[at - 1];
         if (field.find("CostPerCasePerYear") == std::string::npos) field = lines[at - 3];  // a cost section
         p.fields.push_back({DiseaseName(d.disease) + ": " + field, p.lines[at], text32});

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "model/Cost.h"
+#include "model/DataLines.h"
 #include "platform/FileUtil.h"
 #include "platform/FloatFormat.h"
 
@@ -186,27 +188,36 @@ void TDisease::FillCosts() {
   }
 }
 
+int TDisease::CostValueLine(const TStringList& lines, TCostType type) const {
+  TStringList keywords;
+  if (multistate) {
+    if (states.size() != 2) return -1;
+    TCost(type, 2, 2).ListPossibleCostHeaders(2, keywords, true);
+    const int at = DataLines::Find(lines, keywords[4], 1);
+    return at > 0 && at + 1 < lines.Count() ? at + 1 : -1;
+  }
+  if (FileDataContent(lines) == 0) return -1;  // positional format: no costs
+  TCost(type, 1, 1).ListPossibleCostHeaders(1, keywords, false);
+  int at = DataLines::Find(lines, keywords[4], 1);
+  if (at > 0 && at + 1 < lines.Count()) return at + 1;
+  if (type == ct_costs) return -1;  // the "costs" section holds a total, not a cost per case
+  at = DataLines::Find(lines, keywords[0], 1);
+  bool present = false;
+  if (at > 0 && DataLines::TryBool(lines, at + 1, present) && present && at + 3 < lines.Count())
+    return at + 3;
+  return -1;
+}
+
 void TDisease::saveCosts(const std::filesystem::path& file) const {
   TStringList lines;
   lines.LoadFromFile(file);
-  static constexpr const char* kKeys[] = {"CostPerCasePerYear", "IC_CostPerCasePerYear", "AB_CostPerCasePerYear",
-                                          "SC_CostPerCasePerYear"};
-  static constexpr TCostType kTypes[] = {ct_costs, ct_IC, ct_AB, ct_SC};
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  for (int k = 0; k < 4; ++k) {
-    const std::string key = lower(kKeys[k]);
-    for (int i = 0; i < lines.Count(); ++i) {
-      if (lower(lines[i]) != key) continue;
-      const std::string value = FloatToStr(costs[kTypes[k]].costPerCase);
-      if (i + 1 < lines.Count())
-        lines[i + 1] = value;
-      else
-        lines.Add(value);
-      break;
-    }
+  for (TCostType type : {ct_costs, ct_IC, ct_AB, ct_SC}) {
+    const int at = CostValueLine(lines, type);
+    if (at < 0) continue;
+    const float value = costs[type].costPerCase;
+    float stored = 0;
+    if (DataLines::TryFloat(lines, at, stored) && stored == value) continue;  // unchanged: keep its text
+    lines[at] = SingleToStr(value);
   }
   WriteFileAtomically(file, lines.Text());
 }

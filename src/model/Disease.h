@@ -83,7 +83,13 @@ class TDisease {
   bool registerStates();
   // Keeps the disease cost figures and the cost tables of the states in step.
   void FillCosts();
-  // Writes the four costs per case into the disease file, atomically (temporary file + rename).
+  // The line of the disease file that holds the cost per case of `type` as the readers found
+  // it: the per-case keyword's value line of a single-state disease in the keyword format (the
+  // value line of its "IC_costs", "AB_costs" or "SC_costs" section when the keyword is absent),
+  // the state-2 keyword's value line of a two-state disease; -1 when the value is not in the file.
+  int CostValueLine(const TStringList& lines, TCostType type) const;
+  // Writes each changed cost per case back to the line it was read from, atomically (temporary
+  // file + rename); other lines keep their bytes.
   void saveCosts(const std::filesystem::path& fileName) const;
 
   // --- risk queries (ages in whole years; sex a TSex) ---

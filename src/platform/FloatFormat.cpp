@@ -1,6 +1,7 @@
 #include "platform/FloatFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -148,6 +149,12 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 }
 
 std::string FloatToStr(double value) { return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0); }
+
+std::string SingleToStr(float value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
 
 std::string FloatToFixed(double value, int decimals) {
   return FloatToStrF(value, TFloatFormat::ffFixed, 15, decimals);

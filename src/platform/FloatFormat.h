@@ -19,6 +19,9 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 // Shortest general form with up to 15 significant digits.
 std::string FloatToStr(double value);
 
+// The shortest text that reads back as the same single-precision value ("42.78", "1e+06").
+std::string SingleToStr(float value);
+
 // Fixed notation with exactly `decimals` decimals (rounded to 15 significant digits first).
 std::string FloatToFixed(double value, int decimals);
 

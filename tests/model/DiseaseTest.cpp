@@ -2,6 +2,7 @@
 // the disease list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -231,25 +232,58 @@ TEST(TDisease, MissingFileAndFixedRules) {
   EXPECT_FLOAT_EQ(d.getPrevalenceRisk(sx_female, 50), 0.0f);
 }
 
-TEST(TDisease, SaveCostsRewritesTheCostsPerCase) {
+// Lines of a file that differ from another's, by index (both files have the same line count).
+std::vector<int> ChangedLines(const TStringList& before, const TStringList& after) {
+  EXPECT_EQ(before.Count(), after.Count());
+  std::vector<int> changed;
+  for (int i = 0; i < std::min(before.Count(), after.Count()); ++i)
+    if (before[i] != after[i]) changed.push_back(i);
+  return changed;
+}
+
+TEST(TDisease, SaveCostsRewritesOnlyTheChangedCostsPerCase) {
   test::TempDir dir;
   const auto file = dir.path() / "copd.dis";
   std::filesystem::copy_file(Fixture("single_keyword.dis"), file);
+  TStringList before;
+  before.LoadFromFile(file);
   TDisease d(1, chd, file);
   d.costs[ct_IC].costPerCase = 12.5f;
   d.costs[ct_SC].costPerCase = 0.1f;
   d.saveCosts(file);
   TStringList lines;
   lines.LoadFromFile(file);
-  EXPECT_EQ(lines[lines.IndexOf("IC_CostPerCasePerYear") + 1], "12.5");
-  EXPECT_EQ(lines[lines.IndexOf("SC_CostPerCasePerYear") + 1], "0.100000001490116");
-  EXPECT_EQ(lines[lines.IndexOf("CostPerCasePerYear") + 1], "800");
+  const int ic = lines.IndexOf("IC_CostPerCasePerYear") + 1, sc = lines.IndexOf("SC_CostPerCasePerYear") + 1;
+  EXPECT_EQ(lines[ic], "12.5");
+  EXPECT_EQ(lines[sc], "0.1");  // the shortest text of the single-precision value
+  EXPECT_EQ(ChangedLines(before, lines), (std::vector<int>{ic, sc}));
   EXPECT_EQ(ReadFileBytes(file).substr(0, 10), "copd_no2\r\n");
   TDisease again(1, chd, file);
   EXPECT_FLOAT_EQ(again.costs[ct_IC].costPerCase, 12.5f);
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(TDisease, SaveCostsOfATwoStateDiseaseWritesTheSecondStateKeywords) {
+  test::TempDir dir;
+  const auto file = dir.path() / "copd.txt";
+  std::filesystem::copy_file(test::ProgramDir() / "Data" / "PM2_5" / "England" / "copd.txt", file);
+  TStringList before;
+  before.LoadFromFile(file);
+  TDisease d(1, copd, file);
+  ASSERT_TRUE(d.multistate);
+  ASSERT_EQ(d.StateCount(), 2);
+  d.costs[ct_IC].costPerCase = 321.25f;
+  d.saveCosts(file);
+  TStringList after;
+  after.LoadFromFile(file);
+  const int value = before.IndexOf("IC_CostPerCasePerYear|22|2|2") + 1;
+  ASSERT_GT(value, 0);
+  EXPECT_EQ(ChangedLines(before, after), std::vector<int>{value});
+  EXPECT_EQ(after[value], "321.25");
+  TDisease again(1, copd, file);
+  EXPECT_FLOAT_EQ(again.costs[ct_IC].costPerCase, 321.25f);
 }
 
 TEST(TDisease, ReductionOfRelativeRisks) {
