@@ -23,25 +23,25 @@ std::string Years(double value) { return FloatToStrF(value, TFloatFormat::ffFixe
 
 }  // namespace
 
-std::optional<double> TCohortRun::CohortSize(const TS64runSpec& spec) {
-  const int c = spec.cohortNumber;
+std::optional<double> TCohortRun::CohortSize(const TS64runSpec& runSpec) {
+  const int c = runSpec.cohortNumber;
   if (c == 0) return 1000.0;
   if (c < 0 || c > 10) return std::nullopt;
   const size_t group = static_cast<size_t>(c <= 5 ? c : c - 5);
-  const std::string& male = spec.maleDensities[group];
-  const std::string& female = spec.femaleDensities[group];
+  const std::string& male = runSpec.maleDensities[group];
+  const std::string& female = runSpec.femaleDensities[group];
   if (male.empty() || female.empty() || !std::filesystem::exists(male) || !std::filesystem::exists(female))
     return std::nullopt;
   const double m = Tpdf(ev_anevent, 0, 1, 1, male).population;
   const double f = Tpdf(ev_anevent, 0, 1, 1, female).population;
-  return spec.sex == 0 ? m : spec.sex == 1 ? f : m + f;
+  return runSpec.sex == 0 ? m : runSpec.sex == 1 ? f : m + f;
 }
 
 bool TCohortRun::RunTrjList() {
   TTool64& t = tool_;
   TDialog& dialog = t.Dialog();
   bool ok = t.InitialiseRun();
-  const TS64runSpec& spec = t.runSpec;
+  const TS64runSpec& runSpec = t.runSpec;
   std::vector<const TDisease*> diseases;
   for (int i = 0; i < t.diseaseList.Count(); ++i) diseases.push_back(&t.diseaseList[i]);
   const std::vector<TResultDisease> resultDiseases = ResultDiseases(t.diseaseList);
@@ -56,7 +56,7 @@ bool TCohortRun::RunTrjList() {
   in.trajectories = &t.trajectories.trjList;
   in.scenarioWeights = t.trajectories.interventionWeights.get();
   in.diseases = diseases;
-  in.spec = &spec;
+  in.runSpec = &runSpec;
   in.hasMultiStage = hasMultiStage;
   in.engine = engine;
   in.threads = threads;
@@ -65,18 +65,18 @@ bool TCohortRun::RunTrjList() {
   if (!sums.ok) return false;
 
   WriteSummary();
-  WriteCohortPrevalence(t.StringGrid3, sums.baselineDisease.data, false, resultDiseases, spec.startYear);
-  WriteCohortPrevalence(t.StringGrid6, sums.scenarioDisease.data, false, resultDiseases, spec.startYear);
+  WriteCohortPrevalence(t.StringGrid3, sums.baselineDisease.data, false, resultDiseases, runSpec.startYear);
+  WriteCohortPrevalence(t.StringGrid6, sums.scenarioDisease.data, false, resultDiseases, runSpec.startYear);
   if (hasMultiStage) {
-    WriteCohortPrevalence(t.StringGrid19, sums.baselineStage.data, true, resultDiseases, spec.startYear);
-    WriteCohortPrevalence(t.StringGrid17, sums.scenarioStage.data, true, resultDiseases, spec.startYear);
+    WriteCohortPrevalence(t.StringGrid19, sums.baselineStage.data, true, resultDiseases, runSpec.startYear);
+    WriteCohortPrevalence(t.StringGrid17, sums.scenarioStage.data, true, resultDiseases, runSpec.startYear);
   }
   return true;
 }
 
 void TCohortRun::WriteSummary() {
   TTool64& t = tool_;
-  const TS64runSpec& spec = t.runSpec;
+  const TS64runSpec& runSpec = t.runSpec;
   TValueListEditor& list = t.SummaryList;
   auto put = [&](const std::string& key, const std::string& value) {
     list.SetValues(key, value);
@@ -84,12 +84,12 @@ void TCohortRun::WriteSummary() {
   };
   put("Geographical area", t.SetupValue("geographical area"));
   put("start year", t.SetupValue("start year"));
-  put("stop year", t.SetupValue("stop year") + " [" + std::to_string(spec.stopYear) + "]");
+  put("stop year", t.SetupValue("stop year") + " [" + std::to_string(runSpec.stopYear) + "]");
   put("gender", t.SetupValue("cohort gender"));
   put("cohort", t.SetupValue("cohort"));
   std::string intervention = t.SetupValue("intervention");
-  if (spec.interventionSwitch == 2)
-    intervention += " [" + FloatToStrF(spec.interventionShare * 100.0, TFloatFormat::ffFixed, 8, 0) + "%]";
+  if (runSpec.interventionSwitch == 2)
+    intervention += " [" + FloatToStrF(runSpec.interventionShare * 100.0, TFloatFormat::ffFixed, 8, 0) + "%]";
   put("intervention", intervention);
   const double gain = sums.lifeExpectancyScenario - sums.lifeExpectancyBaseline;
   const double dalyGain = sums.dalyBaseline - sums.dalyScenario;

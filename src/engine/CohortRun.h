@@ -31,7 +31,7 @@ class TCohortRun {
 
   // Cohort size of the count grids from the run specification: 1000 for a single person, else
   // the population of the cohort's age group and sex; none when a density file is missing.
-  static std::optional<double> CohortSize(const TS64runSpec& spec);
+  static std::optional<double> CohortSize(const TS64runSpec& runSpec);
 
   TStepEngine engine = seFast;
   int threads = 0;  // trajectories run in parallel; 0: one thread per core

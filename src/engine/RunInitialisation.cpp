@@ -315,7 +315,7 @@ bool TTool64::initialiserun1Click() {
 
 TTrajectoryInputs TTool64::TrajectoryInputs() const {
   TTrajectoryInputs in;
-  in.spec = &runSpec;
+  in.runSpec = &runSpec;
   const auto& factor = rfList[static_cast<size_t>(riskFactor)];
   in.dynamicData = factor ? factor->dynamicData.get() : nullptr;
   in.groups = exposureGroups;

@@ -13,10 +13,10 @@ namespace {
 
 // The values of the active factors, in code order, joined by ", ".
 template <typename F>
-std::string JoinActive(const TS64runSpec& spec, F valueOf) {
+std::string JoinActive(const TS64runSpec& runSpec, F valueOf) {
   std::string text;
   for (int i = 0; i < kRiskFactorCount; ++i) {
-    if (!spec.activeRF[static_cast<size_t>(i)]) continue;
+    if (!runSpec.activeRF[static_cast<size_t>(i)]) continue;
     if (!text.empty()) text += ", ";
     text += valueOf(i);
   }
@@ -25,7 +25,7 @@ std::string JoinActive(const TS64runSpec& spec, F valueOf) {
 
 }  // namespace
 
-void WriteRunSpecRows(const TS64runSpec& spec, TStringGrid& grid) {
+void WriteRunSpecRows(const TS64runSpec& runSpec, TStringGrid& grid) {
   static const char* const kLabels[25] = {"ID",
                                           "LA",
                                           "males",
@@ -59,30 +59,30 @@ void WriteRunSpecRows(const TS64runSpec& spec, TStringGrid& grid) {
 
   auto at = [](const auto& array, int i) { return array[static_cast<size_t>(i)]; };
   const std::string values[25] = {
-      spec.runId,
-      spec.area,
-      std::to_string(spec.maleTotal),
-      std::to_string(spec.femaleTotal),
-      spec.cohortText,
-      JoinActive(spec, [&](int i) { return at(spec.interventions, i); }),
-      std::to_string(spec.cohortNumber),
-      JoinActive(spec, [&](int i) { return std::to_string(at(spec.interventionNumbers, i)); }),
-      std::to_string(spec.sex),
-      std::to_string(spec.age),
-      std::to_string(spec.ageLo),
-      std::to_string(spec.ageHi),
-      std::to_string(spec.startYear),
-      std::to_string(spec.stopYear),
-      JoinActive(spec, [&](int i) { return FloatToFixed(at(spec.rfValues, i), i == rf_smk ? 0 : 4); }),
-      FloatToFixed(spec.rfPercentile, 4),
-      JoinActive(spec, [](int i) { return RiskFactorId(i); }),
-      spec.maleDensities[0],
-      spec.femaleDensities[0],
-      spec.rfFile,
-      spec.trajectoryFile,
-      spec.diseaseBatchFile,
-      JoinActive(spec, [&](int i) { return FloatToFixed(at(spec.pChange, i), 4); }),
-      spec.setupOk ? "ok" : "fail",
+      runSpec.runId,
+      runSpec.area,
+      std::to_string(runSpec.maleTotal),
+      std::to_string(runSpec.femaleTotal),
+      runSpec.cohortText,
+      JoinActive(runSpec, [&](int i) { return at(runSpec.interventions, i); }),
+      std::to_string(runSpec.cohortNumber),
+      JoinActive(runSpec, [&](int i) { return std::to_string(at(runSpec.interventionNumbers, i)); }),
+      std::to_string(runSpec.sex),
+      std::to_string(runSpec.age),
+      std::to_string(runSpec.ageLo),
+      std::to_string(runSpec.ageHi),
+      std::to_string(runSpec.startYear),
+      std::to_string(runSpec.stopYear),
+      JoinActive(runSpec, [&](int i) { return FloatToFixed(at(runSpec.rfValues, i), i == rf_smk ? 0 : 4); }),
+      FloatToFixed(runSpec.rfPercentile, 4),
+      JoinActive(runSpec, [](int i) { return RiskFactorId(i); }),
+      runSpec.maleDensities[0],
+      runSpec.femaleDensities[0],
+      runSpec.rfFile,
+      runSpec.trajectoryFile,
+      runSpec.diseaseBatchFile,
+      JoinActive(runSpec, [&](int i) { return FloatToFixed(at(runSpec.pChange, i), 4); }),
+      runSpec.setupOk ? "ok" : "fail",
       ""};
   for (int row = 0; row < 25; ++row) grid.SetCell(1, row, values[row]);
 }

@@ -51,6 +51,6 @@ struct TS64runSpec {
 };
 
 // Fills the 25 labelled rows of the run specification grid (value column 800 wide).
-void WriteRunSpecRows(const TS64runSpec& spec, TStringGrid& grid);
+void WriteRunSpecRows(const TS64runSpec& runSpec, TStringGrid& grid);
 
 }  // namespace vantrosk

@@ -38,12 +38,12 @@ int TTrajectoryList::ageToAgeGp0(int age) {
 
 int TTrajectoryList::fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRiskFactorType rf,
                                              TStringList& line, const TTrajectoryInputs& in) const {
-  const TS64runSpec& spec = *in.spec;
-  int startAge = spec.age;
+  const TS64runSpec& runSpec = *in.runSpec;
+  int startAge = runSpec.age;
   std::string weight = "1.0";
   if (k > 0) {
-    const std::string& maleFile = spec.maleDensities[static_cast<size_t>(k)];
-    const std::string& femaleFile = spec.femaleDensities[static_cast<size_t>(k)];
+    const std::string& maleFile = runSpec.maleDensities[static_cast<size_t>(k)];
+    const std::string& femaleFile = runSpec.femaleDensities[static_cast<size_t>(k)];
     std::error_code ec;
     if (!fs::is_regular_file(maleFile, ec) || !fs::is_regular_file(femaleFile, ec)) return -1;
     Tpdf male(ev_anevent, 0, 100, 101, maleFile);
@@ -58,9 +58,9 @@ int TTrajectoryList::fillTrajListFromRunSpec(int sex, int k, int ageGroup, TRisk
   for (const std::string& field :
        {std::string("id"), std::to_string(k) + "." + std::to_string(ageGroup), std::string("age"),
         std::to_string(startAge), std::string("sexGp"), std::to_string(sex), std::string("year"),
-        std::to_string(spec.startYear), std::string("risktype"), std::to_string(static_cast<int>(rf)),
-        std::string("p-tile"), FloatToStr(spec.rfPercentile), std::string("weight"), weight,
-        std::string("rfFile"), spec.rfFile, std::string("data")})
+        std::to_string(runSpec.startYear), std::string("risktype"), std::to_string(static_cast<int>(rf)),
+        std::string("p-tile"), FloatToStr(runSpec.rfPercentile), std::string("weight"), weight,
+        std::string("rfFile"), runSpec.rfFile, std::string("data")})
     line.Add(field);
   return startAge;
 }
@@ -77,10 +77,10 @@ void TTrajectoryList::AppendYearlyValues(TStringList& line, const TFileData& dat
 }
 
 bool TTrajectoryList::createTrjList(int k, const TTrajectoryInputs& in) {
-  const TS64runSpec& spec = *in.spec;
+  const TS64runSpec& runSpec = *in.runSpec;
   const TFileData& data = *in.dynamicData;
-  const TRiskFactorType rf = spec.riskFactor;
-  const int startYear = spec.startYear;
+  const TRiskFactorType rf = runSpec.riskFactor;
+  const int startYear = runSpec.startYear;
   trjList.clear();
   interventionWeights.reset();
   singlePerson = k == 0;
@@ -99,17 +99,17 @@ bool TTrajectoryList::createTrjList(int k, const TTrajectoryInputs& in) {
 
   // Sex passes with their shares of the cohort.
   std::vector<std::pair<int, double>> passes;
-  if (spec.sex == 2) {
-    const double total = static_cast<double>(spec.maleTotal) + spec.femaleTotal;
-    const double m = total > 0 ? spec.maleTotal / total : 0.5;
+  if (runSpec.sex == 2) {
+    const double total = static_cast<double>(runSpec.maleTotal) + runSpec.femaleTotal;
+    const double m = total > 0 ? runSpec.maleTotal / total : 0.5;
     passes = {{0, m}, {1, 1 - m}};
   } else {
-    passes = {{spec.sex, 1.0}};
+    passes = {{runSpec.sex, 1.0}};
   }
 
   TStringList line;
   if (k > 0) {
-    const bool highOnly = spec.cohortNumber >= 5 && spec.cohortNumber <= 9;
+    const bool highOnly = runSpec.cohortNumber >= 5 && runSpec.cohortNumber <= 9;
     static const char* const kGroupNames[3] = {"loR", "meR", "hiR"};
     for (const auto& [sex, sexShare] : passes) {
       for (int j = 0; j < in.ageRangeGroups[static_cast<size_t>(k)]; ++j) {
@@ -151,9 +151,9 @@ bool TTrajectoryList::createTrjList(int k, const TTrajectoryInputs& in) {
     // baseline holds the person at the own exposure (the sex's share), the intervention
     // trajectory starts at weight 0 and receives weight in the scenario.
     const int rfIndex = static_cast<int>(rf);
-    const float own = spec.rfValues[static_cast<size_t>(rfIndex)];
-    const int number = spec.interventionNumbers[static_cast<size_t>(rfIndex)];
-    const int row = ageToAgeGp0(spec.age);
+    const float own = runSpec.rfValues[static_cast<size_t>(rfIndex)];
+    const int number = runSpec.interventionNumbers[static_cast<size_t>(rfIndex)];
+    const int row = ageToAgeGp0(runSpec.age);
     for (const auto& [sex, sexShare] : passes) {
       const auto& groups = in.groups[static_cast<size_t>(sex)];
       const int ownGroup = ExposureGroupOf(in.groups, sex, own);

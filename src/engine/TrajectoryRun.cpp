@@ -117,7 +117,7 @@ void SimulateTrajectory(const TCohortRunInputs& in, const TASBrec& base, int j, 
 
 }  // namespace
 
-TASBrec CohortPersonRecord(const TS64runSpec& spec) {
+TASBrec CohortPersonRecord(const TS64runSpec& runSpec) {
   TASBrec r;
   r.bmi = 15;
   r.bpSys = 80;
@@ -130,12 +130,12 @@ TASBrec CohortPersonRecord(const TS64runSpec& spec) {
   r.initByPrevalence = 1;
   r.setRFArrays();
   for (int f = 0; f < kRiskFactorCount; ++f) {
-    if (!spec.activeRF[static_cast<size_t>(f)]) continue;
-    r.startValue[static_cast<size_t>(f)] = spec.rfValues[static_cast<size_t>(f)];
+    if (!runSpec.activeRF[static_cast<size_t>(f)]) continue;
+    r.startValue[static_cast<size_t>(f)] = runSpec.rfValues[static_cast<size_t>(f)];
     r.activeRF[static_cast<size_t>(f)] = true;
   }
-  r.age = spec.age;
-  r.ageGroup = std::min(spec.age / 5, 15);
+  r.age = runSpec.age;
+  r.ageGroup = std::min(runSpec.age / 5, 15);
   r.yearIndex = 0;
   r.sex = sx_male;
   return r;
@@ -144,13 +144,13 @@ TASBrec CohortPersonRecord(const TS64runSpec& spec) {
 TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
   const auto& trajectories = *in.trajectories;
   const int n = static_cast<int>(trajectories.size());
-  const int years = in.spec->stopYear + 1 - in.spec->startYear;
+  const int years = in.runSpec->stopYear + 1 - in.runSpec->startYear;
   const int nDiseases = static_cast<int>(in.diseases.size());
   int nStages = 0;  // flat stage order of the state tables
   for (const TDisease* d : in.diseases) nStages += d->StateCount();
 
   TCohortSums sums;
-  const TASBrec base = CohortPersonRecord(*in.spec);
+  const TASBrec base = CohortPersonRecord(*in.runSpec);
   std::vector<TTrajectoryResult> results(static_cast<size_t>(n));
 
   dialog.SetProgress(0);

@@ -22,7 +22,7 @@ struct TCohortRunInputs {
   const std::vector<std::unique_ptr<TRiskTraj>>* trajectories = nullptr;
   const T1dArray* scenarioWeights = nullptr;  // one per trajectory
   std::vector<const TDisease*> diseases;      // the disease list, unspecified disease included
-  const TS64runSpec* spec = nullptr;          // start and stop year, active factors and their values
+  const TS64runSpec* runSpec = nullptr;          // start and stop year, active factors and their values
   bool hasMultiStage = false;                 // fill the stage arrays
   TStepEngine engine = seFast;
   int threads = 0;                            // 0: one per core
@@ -45,7 +45,7 @@ struct TCohortSums {
 };
 
 // The person record every trajectory starts from (before the trajectory's own values).
-TASBrec CohortPersonRecord(const TS64runSpec& spec);
+TASBrec CohortPersonRecord(const TS64runSpec& runSpec);
 
 // Simulates every trajectory and sums the results. Progress goes to the dialog after every
 // simulated year, from the calling thread; so do the tables' messages, in trajectory order.

@@ -50,11 +50,11 @@ TEST(RunInitialisation, BothPollutantsAndEveryCohortChoice) {
       SCOPED_TRACE(RiskFactorId(rf) + " cohort " + std::to_string(c));
       opened.Choose(kKeyCohort, CohortPickList()[static_cast<size_t>(c)]);
       ASSERT_TRUE(opened.tool.InitialiseRun());
-      const auto& spec = opened.tool.runSpec;
-      EXPECT_TRUE(spec.setupOk);
-      EXPECT_EQ(spec.cohortNumber, c);
+      const auto& runSpec = opened.tool.runSpec;
+      EXPECT_TRUE(runSpec.setupOk);
+      EXPECT_EQ(runSpec.cohortNumber, c);
       const int k = c % 5 + 1;
-      EXPECT_EQ(spec.ageLo, kAgeRanges[static_cast<size_t>(k)].firstAge);
+      EXPECT_EQ(runSpec.ageLo, kAgeRanges[static_cast<size_t>(k)].firstAge);
       ASSERT_EQ(static_cast<int>(opened.tool.trajectories.trjList.size()), 2 * groupsOfRange[k] * 3);
       // The fixture's exposures lie between the lowest and the highest group bound, so the
       // baseline weights add up to 1, in the high-exposure cohorts too.
@@ -72,9 +72,9 @@ TEST(RunInitialisation, BothPollutantsAndEveryCohortChoice) {
 }
 
 // Age-group shares read back from the density file of range k.
-std::vector<float> GroupShares(const TS64runSpec& spec, int sex, int k) {
+std::vector<float> GroupShares(const TS64runSpec& runSpec, int sex, int k) {
   Tpdf pdf(ev_anevent, 0, 100, 101,
-           (sex == 0 ? spec.maleDensities : spec.femaleDensities)[static_cast<size_t>(k)]);
+           (sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities)[static_cast<size_t>(k)]);
   return {pdf.px.begin() + 1, pdf.px.end()};
 }
 
@@ -85,13 +85,13 @@ TEST(RunInitialisation, TrajectoriesOfTheCohortExamples) {
   ASSERT_TRUE(opened.tool.InitialiseRun());
   const auto& list = opened.tool.trajectories.trjList;
   ASSERT_EQ(list.size(), 30u);
-  const auto& spec = opened.tool.runSpec;
-  EXPECT_EQ(spec.ageLo, 40);
-  EXPECT_EQ(spec.ageHi, 64);
+  const auto& runSpec = opened.tool.runSpec;
+  EXPECT_EQ(runSpec.ageLo, 40);
+  EXPECT_EQ(runSpec.ageHi, 64);
   const double m = opened.tool.maleShare;
-  EXPECT_NEAR(m, spec.maleTotal / double(spec.maleTotal + spec.femaleTotal), 1e-12);
+  EXPECT_NEAR(m, runSpec.maleTotal / double(runSpec.maleTotal + runSpec.femaleTotal), 1e-12);
   for (int sex = 0; sex < 2; ++sex) {
-    auto shares = GroupShares(spec, sex, 4);
+    auto shares = GroupShares(runSpec, sex, 4);
     ASSERT_EQ(shares.size(), 5u);
     for (int j = 0; j < 5; ++j) {
       SCOPED_TRACE("sex " + std::to_string(sex) + " group " + std::to_string(j));
@@ -170,12 +170,12 @@ TEST(RunInitialisation, YearsSharesAndTheRunSpecification) {
   opened.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "last person dead");
   opened.Choose(kKeyNo2Intervention, "100%: attributable to air pollution");
   ASSERT_TRUE(opened.tool.InitialiseRun());
-  const auto& spec = opened.tool.runSpec;
-  EXPECT_EQ(spec.stopYear, 2110);
-  EXPECT_FLOAT_EQ(spec.interventionShare, 1.0f);
-  EXPECT_FLOAT_EQ(spec.pChange[rf_no2], 1.0f);
-  EXPECT_EQ(spec.interventionNumbers[rf_no2], 1);
-  EXPECT_EQ(spec.interventionNumbers[rf_pm25], -1);
+  const auto& runSpec = opened.tool.runSpec;
+  EXPECT_EQ(runSpec.stopYear, 2110);
+  EXPECT_FLOAT_EQ(runSpec.interventionShare, 1.0f);
+  EXPECT_FLOAT_EQ(runSpec.pChange[rf_no2], 1.0f);
+  EXPECT_EQ(runSpec.interventionNumbers[rf_no2], 1);
+  EXPECT_EQ(runSpec.interventionNumbers[rf_pm25], -1);
   // Everyone moves: the scenario puts each triple's weight on its low trajectory.
   const auto& list = opened.tool.trajectories.trjList;
   const auto& v = opened.tool.trajectories.interventionWeights->data;
@@ -188,8 +188,8 @@ TEST(RunInitialisation, YearsSharesAndTheRunSpecification) {
   const auto& grid = opened.tool.RunSpecGrid;
   ASSERT_GT(grid.RowCount(), 26);
   EXPECT_EQ(grid.Cell(0, 0), "ID");
-  EXPECT_EQ(grid.Cell(1, 0), spec.runId);
-  EXPECT_EQ(spec.runId.rfind("rf_no2_", 0), 0u);
+  EXPECT_EQ(grid.Cell(1, 0), runSpec.runId);
+  EXPECT_EQ(runSpec.runId.rfind("rf_no2_", 0), 0u);
   EXPECT_EQ(grid.Cell(1, 1), "England");
   EXPECT_EQ(grid.Cell(1, 13), "2110");
   EXPECT_EQ(grid.Cell(1, 22), "1.0000");
@@ -233,11 +233,11 @@ TEST(RunInitialisation, SexesTogetherAndASinglePerson) {
   OpenedTool opened(rf_no2);
   opened.Choose(kKeyCohortGender, "Male+Female");
   ASSERT_TRUE(opened.tool.InitialiseRun());
-  const auto& spec = opened.tool.runSpec;
+  const auto& runSpec = opened.tool.runSpec;
   // The low group's midpoint for both sexes, and its share of the whole population.
-  EXPECT_FLOAT_EQ(spec.rfValues[rf_no2], 10.45f);
+  EXPECT_FLOAT_EQ(runSpec.rfValues[rf_no2], 10.45f);
   const double m = opened.tool.maleShare;
-  EXPECT_NEAR(spec.rfPercentile, m * 0.15 + (1 - m) * 0.175, 1e-5);
+  EXPECT_NEAR(runSpec.rfPercentile, m * 0.15 + (1 - m) * 0.175, 1e-5);
 
   opened.tool.setup.ValueListEditor1.SetValues(kKeyCohort, "single person");
   opened.Choose(kKeyNo2Intervention, "40");

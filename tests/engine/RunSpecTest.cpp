@@ -17,32 +17,32 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RunSpec, WriteSpecShowsTheActiveFactorsOnly) {
-  TS64runSpec spec;
-  spec.runId = "rf_no2_Thursday_Dec_10_2026_4_58_3";
-  spec.area = "North East";
-  spec.maleTotal = 1200;
-  spec.femaleTotal = 1300;
-  spec.cohortText = "[40 to 64] [all exposure groups]";
-  spec.cohortNumber = 3;
-  spec.sex = 2;
-  spec.age = 18;
-  spec.ageLo = 40;
-  spec.ageHi = 64;
-  spec.startYear = 2015;
-  spec.stopYear = 2030;
-  spec.activeRF[rf_no2] = true;
-  spec.interventions[rf_no2] = "[% move to area with low NO2]";
-  spec.interventionNumbers[rf_no2] = 1;
-  spec.rfValues[rf_no2] = 10.45f;
-  spec.rfValues[rf_pm25] = 7.67f;  // inactive: not shown
-  spec.rfPercentile = 0.123456f;
-  spec.pChange[rf_no2] = 0.25f;
-  spec.maleDensities[0] = "m.pf";
-  spec.femaleDensities[0] = "f.pf";
-  spec.setupOk = true;
+  TS64runSpec runSpec;
+  runSpec.runId = "rf_no2_Thursday_Dec_10_2026_4_58_3";
+  runSpec.area = "North East";
+  runSpec.maleTotal = 1200;
+  runSpec.femaleTotal = 1300;
+  runSpec.cohortText = "[40 to 64] [all exposure groups]";
+  runSpec.cohortNumber = 3;
+  runSpec.sex = 2;
+  runSpec.age = 18;
+  runSpec.ageLo = 40;
+  runSpec.ageHi = 64;
+  runSpec.startYear = 2015;
+  runSpec.stopYear = 2030;
+  runSpec.activeRF[rf_no2] = true;
+  runSpec.interventions[rf_no2] = "[% move to area with low NO2]";
+  runSpec.interventionNumbers[rf_no2] = 1;
+  runSpec.rfValues[rf_no2] = 10.45f;
+  runSpec.rfValues[rf_pm25] = 7.67f;  // inactive: not shown
+  runSpec.rfPercentile = 0.123456f;
+  runSpec.pChange[rf_no2] = 0.25f;
+  runSpec.maleDensities[0] = "m.pf";
+  runSpec.femaleDensities[0] = "f.pf";
+  runSpec.setupOk = true;
 
   TStringGrid grid(2, 3);
-  WriteRunSpecRows(spec, grid);
+  WriteRunSpecRows(runSpec, grid);
   ASSERT_EQ(grid.RowCount(), 25);
   EXPECT_EQ(grid.ColWidth(1), 800);
   const std::vector<std::pair<std::string, std::string>> rows = {
@@ -75,11 +75,11 @@ TEST(RunSpec, WriteSpecShowsTheActiveFactorsOnly) {
     EXPECT_EQ(grid.Cell(0, row), rows[row].first);
     EXPECT_EQ(grid.Cell(1, row), rows[row].second) << rows[row].first;
   }
-  spec.setupOk = false;
-  spec.activeRF[rf_pm25] = true;
-  spec.interventions[rf_pm25] = "[% move to area with low [PM2.5]";
-  spec.interventionNumbers[rf_pm25] = 1;
-  WriteRunSpecRows(spec, grid);
+  runSpec.setupOk = false;
+  runSpec.activeRF[rf_pm25] = true;
+  runSpec.interventions[rf_pm25] = "[% move to area with low [PM2.5]";
+  runSpec.interventionNumbers[rf_pm25] = 1;
+  WriteRunSpecRows(runSpec, grid);
   EXPECT_EQ(grid.Cell(1, 5), "[% move to area with low NO2], [% move to area with low [PM2.5]");
   EXPECT_EQ(grid.Cell(1, 7), "1, 1");
   EXPECT_EQ(grid.Cell(1, 14), "10.4500, 7.6700");

@@ -68,7 +68,7 @@ class TrajectoryRunTest : public ::testing::Test {
     in.trajectories = &trajectories_;
     in.scenarioWeights = weights_.get();
     in.diseases = diseases_;
-    in.spec = &spec_;
+    in.runSpec = &spec_;
     in.hasMultiStage = true;
     in.engine = engine;
     in.threads = threads;
