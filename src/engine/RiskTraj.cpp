@@ -74,7 +74,10 @@ bool TRiskTraj::HasValues(int factor) const {
 
 bool TRiskTraj::LoadFromFile(const std::string& name) {
   std::error_code ec;
-  if (!fs::is_regular_file(name, ec) || !HasTrajectoryExtension(name)) return false;
+  if (!fs::is_regular_file(name, ec) || !HasTrajectoryExtension(name)) {
+    valid = false;
+    return false;
+  }
   fileName = name;
   TStringList lines;
   try {

@@ -74,7 +74,9 @@ std::string Utf8ToCp1252(std::string_view text) {
       continue;
     }
     i += len;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || (cp >= 0x80 && cp <= 0x9F)) {
+    // A C1 control keeps its byte only where Windows-1252 leaves the byte undefined (so such
+    // bytes round-trip); elsewhere the byte is a printable character (0x80 is the euro sign).
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || (cp >= 0x80 && cp <= 0x9F && kHigh[cp - 0x80] == 0)) {
       out.push_back(static_cast<char>(cp));
       continue;
     }

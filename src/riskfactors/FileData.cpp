@@ -290,7 +290,7 @@ float TFileData::RFvalFromPercentile(int row, int year, int sex, float percentil
 
 float TFileData::Interpolate(int n, const float* xs, const float* ys, float x) {
   if (n < 1) return 0;
-  if (x <= xs[0]) return ys[0];
+  if (n == 1 || x <= xs[0]) return ys[0];  // one point: also for a NaN x, which no test below catches
   if (x >= xs[n - 1]) return ys[n - 1];
   int k = n - 2;
   while (k > 0 && xs[k] > x) --k;

@@ -96,6 +96,10 @@ std::string ExtractLocalPopulationFile(int sex, const fs::path& populationFile, 
     const std::string& text = grid.Cell(column, r);
     double v = 0;
     if (TryStrToFloat(text, v)) people += v;  // text that is not a number counts as nobody
+    // The total is held as an int: a count that pushes it beyond is no count of people.
+    if (std::fabs(people) >= 2147483648.0)
+      throw EDataFileError(populationFile.string(), r + 1,
+                           "expected a number of people, found '" + text + "' (total too large)");
     cells.Add(text);
   }
 

@@ -232,6 +232,11 @@ TEST(RiskTraj, LoadFromFileChecksTheExtension) {
   TRiskTraj missing((dir.path() / "missing.trj").string());
   EXPECT_FALSE(missing.valid);
   EXPECT_FALSE(missing.LoadFromFile(dir.path().string()));  // a folder
+  // A trajectory read before is no longer valid after a refused load.
+  TRiskTraj reused((dir.path() / "a.trj").string());
+  ASSERT_TRUE(reused.valid);
+  EXPECT_FALSE(reused.LoadFromFile((dir.path() / "missing.trj").string()));
+  EXPECT_FALSE(reused.valid);
 }
 
 TEST(RiskTraj, SeveralLinesFillTheirOwnFactors) {

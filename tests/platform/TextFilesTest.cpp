@@ -70,6 +70,9 @@ TEST(TextCodec, Windows1252RoundTrip) {
   EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
   EXPECT_EQ(Utf8ToCp1252("\xE2\x98\x83"), "?");  // a snowman has no byte
   EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");        // truncated sequence
+  // C1 controls: U+0081 keeps its undefined byte, U+0080 must not become the euro sign.
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x81"), "\x81");
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x80\xC2\x9C"), "??");
 }
 
 }  // namespace

@@ -315,6 +315,7 @@ TEST(FileData, Interpolate) {
   const std::vector<Case> cases = {{-1, 10}, {0, 10}, {0.5f, 15}, {1, 30}, {2, 40}, {3, 50}, {9, 50}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(TFileData::Interpolate(4, xs, ys, c.x), c.y) << c.x;
   EXPECT_EQ(TFileData::Interpolate(1, xs, ys, 5), 10.0f);
+  EXPECT_EQ(TFileData::Interpolate(1, xs, ys, std::nanf("")), 10.0f);  // must not read before xs
 }
 
 }  // namespace

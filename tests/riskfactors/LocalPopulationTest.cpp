@@ -194,6 +194,10 @@ TEST_F(LocalPopulationTest, TableWithoutExactlyTheAges0To100IsRefused) {
     WriteFileBytes(table, Table(c.rows, [](int) { return 1.0; }));
     EXPECT_THROW_MSG(Extract(0, table, "Place"), EDataFileError, table.string() + c.message);
   }
+  // A count that no int total can hold names its line instead of overflowing the total.
+  WriteFileBytes(table, Table(101, [](int a) { return a == 50 ? 3e9 : 1.0; }));
+  EXPECT_THROW_MSG(Extract(0, table, "Place"), EDataFileError,
+                   table.string() + ", line 52: expected a number of people, found '3000000000.000000'");
   EXPECT_EQ(total_, -1);
   // Blank lines after the last age are no rows.
   WriteFileBytes(table, Table(101, [](int) { return 1.0; }) + "\r\n\r\n");
