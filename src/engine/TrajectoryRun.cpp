@@ -25,6 +25,7 @@ struct TTrajectoryResult {
   std::vector<double> dead;                  // [year]
   double lifeExpectancy = 0;                 // start age + life-years
   double daly = 0;
+  bool simulated = false;  // the trajectory was taken up (its table built)
   bool hasStates = true;
   TRecordingDialog messages;  // what the table said, replayed by the calling thread
 };
@@ -70,6 +71,7 @@ void SimulateTrajectory(const TCohortRunInputs& in, const TASBrec& base, int j, 
   TASBrec record = base;
   traj.WriteToASB(record);
   TdiseaseTable table(record, in.diseases, ri_survival, 4, out.messages, in.engine);
+  out.simulated = true;
   if (table.nStates == 0) {
     out.hasStates = false;
     return;
@@ -180,7 +182,9 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
       std::vector<std::jthread> pool;
       for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
-          for (int j = next++; j < n && !stop; j = next++) {
+          // Look at `stop` before claiming: a claimed trajectory is always simulated, so every
+          // trajectory before the one that stopped the run has its results.
+          for (int j; !stop && (j = next++) < n;) {
             try {
               SimulateTrajectory(in, base, j, years, results[static_cast<size_t>(j)],
                                  [&](long u) { counter.Add(u); });
@@ -212,7 +216,7 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
   for (int j = 0; j < n; ++j) {
     auto& r = results[static_cast<size_t>(j)];
     for (const auto& m : r.messages.messages) dialog.MessageDlg(m.text, m.type, m.buttons);
-    if (!r.hasStates) {
+    if (!r.simulated || !r.hasStates) {
       simulated = j;
       break;
     }
@@ -228,8 +232,10 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
 
   for (int j = 0; j < simulated; ++j) {
     const auto& r = results[static_cast<size_t>(j)];
-    const double w = trajectories[static_cast<size_t>(j)]->weight;
-    const double v = in.scenarioWeights->data[static_cast<size_t>(j)];
+    // Weights are single-precision shares: taken as such, a scenario weight that equals its
+    // baseline weight adds exactly the same amounts (a 0 % scenario differs in nothing).
+    const double w = static_cast<float>(trajectories[static_cast<size_t>(j)]->weight);
+    const double v = static_cast<float>(in.scenarioWeights->data[static_cast<size_t>(j)]);
     sums.weightSum += static_cast<float>(w);
     for (int y = 0; y < years; ++y) {
       auto& bd = sums.baselineDisease.data[static_cast<size_t>(y)];

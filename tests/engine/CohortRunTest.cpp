@@ -95,5 +95,19 @@ TEST(CohortRun, AttributableScenarioGainsLifeAndSavesCosts) {
   EXPECT_GE(run.summary.baselineCost, run.summary.scenarioCost);
 }
 
+TEST(CohortRun, ANoMoveScenarioChangesNothing) {
+  // At 0 % the low weights come out of the scenario rule in single precision; the run must
+  // still report no difference instead of an ICER and a verdict of rounding noise.
+  TRunOutcome run = RunFixture(seFast, 2, {{"[% move to area with low NO2]", "0"}});
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.sums.scenarioDisease.data, run.sums.baselineDisease.data);
+  EXPECT_EQ(run.sums.lifeExpectancyScenario, run.sums.lifeExpectancyBaseline);
+  EXPECT_EQ(run.sums.dalyScenario, run.sums.dalyBaseline);
+  EXPECT_EQ(run.summary.qalyDifference, 0.0);
+  EXPECT_EQ(run.summary.costDifference, 0.0);
+  EXPECT_FALSE(run.summary.icer.has_value());
+  EXPECT_EQ(run.summary.verdict, "");
+}
+
 }  // namespace
 }  // namespace vantrosk

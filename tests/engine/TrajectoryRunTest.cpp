@@ -118,10 +118,12 @@ TEST_F(TrajectoryRunTest, ParallelRunsSumExactlyLikeTheSerialRun) {
 TEST_F(TrajectoryRunTest, SumsAreWeightedSharesOfEveryYear) {
   AddSixTrajectories();
   TCohortSums sums = Run(2);
+  double weightSum = 0;  // of the single-precision weights
+  for (const auto& t : trajectories_) weightSum += static_cast<float>(t->weight);
   for (int y = 0; y < 13; ++y) {
     const auto& row = sums.baselineDisease.data[static_cast<size_t>(y)];
     // Alive share and dead share of the cohort add up to the weight sum.
-    EXPECT_NEAR(sums.baselineAlive[static_cast<size_t>(y)] + row[3], 1.0, 1e-12);
+    EXPECT_NEAR(sums.baselineAlive[static_cast<size_t>(y)] + row[3], weightSum, 1e-12);
     EXPECT_GT(row[0], 0.0);
     EXPECT_EQ(row[1], 0.0);  // the unspecified disease has no state of its own
   }
