@@ -72,7 +72,8 @@ bool TDiseaseState::HeaderAndData(const TStringList& lines, const std::string& h
   int n = 0, nS = 0, nC = 0;
   if (!DataLines::TryInt(lines, h + 2, n)) return false;
   if (rec.kind == RelRiskHeader)
-    return DataLines::TryInt(lines, h + 3 + n, nS) && DataLines::TryInt(lines, h + 4 + n, nC);
+    return n >= 0 && n < lines.Count() && DataLines::TryInt(lines, h + 3 + n, nS) &&
+           DataLines::TryInt(lines, h + 4 + n, nC);
   return true;
 }
 
@@ -143,12 +144,18 @@ bool TDiseaseState::FillFromList(const TStringList& lines) {
         risk.relRiskPresent[f] = rrPresent;
         if (rrPresent && ok) {
           int nA = 0, nS = 0, nC = 0;
-          bool counts = DataLines::TryInt(lines, a + 2, nA) && nA > 0 && DataLines::TryInt(lines, a + 3 + nA, nS) &&
-                        nS > 0 && DataLines::TryInt(lines, a + 4 + nA, nC) && nC > 0;
+          // A count larger than the file is left unread (the line after it is not in the file)
+          // rather than used in index arithmetic.
+          const int most = lines.Count();
+          bool counts = DataLines::TryInt(lines, a + 2, nA) && nA > 0 && nA < most &&
+                        DataLines::TryInt(lines, a + 3 + nA, nS) && nS > 0 && nS < most &&
+                        DataLines::TryInt(lines, a + 4 + nA, nC) && nC > 0 && nC < most;
           ok &= counts;
           if (counts) {
-            const long long end = a + 4LL + nA + nC + static_cast<long long>(nA) * nS * nC;
-            if (end >= lines.Count())
+            // nA * nS alone may already exceed the file; then the product with nC is not formed.
+            const long long rows = static_cast<long long>(nA) * nS;
+            const long long end = rows > most ? most : a + 4LL + nA + nC + rows * nC;
+            if (end >= most)
               throw ELineError(lines.Count(), "expected the " + rrHeaders[f] + " table of line " +
                                                   std::to_string(a + 1) + " to end before the end of the file");
             TRRdata* table = risk.CreateInrrList(factor, nA, nS, nC);

@@ -223,6 +223,26 @@ TEST(TDisease, MalformedFilesNameTheFileAndLine) {
   }
 }
 
+TEST(TDisease, HugeRelativeRiskCountsAreMalformedData) {
+  // The NO2 block's age-group, sex and category counts (lines 57, 60 and 61) set far beyond the
+  // file: both readers must reject them without using them in index arithmetic.
+  test::TempDir dir;
+  for (int line : {57, 60, 61}) {
+    TStringList lines;
+    lines.LoadFromFile(Fixture("single_keyword.dis"));
+    lines[line - 1] = "2147483647";
+    const auto file = dir.path() / ("huge" + std::to_string(line) + ".dis");
+    lines.SaveToFile(file);
+    try {
+      TDisease d(1, chd, file);
+      ADD_FAILURE() << "line " << line << ": loaded";
+    } catch (const EDataFileError& e) {
+      EXPECT_EQ(e.line(), line) << e.what();
+      EXPECT_NE(std::string(e.what()).find("2147483647"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(TDisease, MissingFileAndFixedRules) {
   TDisease d(3, br_C, Fixture("no-such-file.dis"));
   EXPECT_EQ(d.StateCount(), 0);
