@@ -9,10 +9,9 @@ Tcommon::Tcommon(TDiseases disease_, bool maleOnly_, bool femaleOnly_, bool term
     : disease(disease_), maleOnly(maleOnly_), femaleOnly(femaleOnly_), terminal(terminal_) {}
 
 bool Tcommon::FillFromList(const TStringList& lines) {
-  bool ok = true;
+  // Every keyword is searched on its own: without "common" the other values are still read.
   int k = DataLines::Find(lines, "common");
-  if (k < 0) return false;
-  ok &= DataLines::TryBool(lines, k + 1, commonData);
+  bool ok = k >= 0 && DataLines::TryBool(lines, k + 1, commonData);
 
   k = DataLines::Find(lines, "comment");
   if (k >= 0 && k + 1 < lines.Count()) comment = lines[k + 1];

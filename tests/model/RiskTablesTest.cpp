@@ -37,7 +37,9 @@ TEST(Tcommon, ReadsTheCommonSectionAndReportsMissingSmokingType) {
   EXPECT_TRUE(without.maleOnly) << "the other values are still read";
 
   Tcommon none(ckd, false, false, true);
-  EXPECT_FALSE(none.FillFromList(Lines({"dis", "17", "terminal", "0"})));
+  EXPECT_FALSE(none.FillFromList(Lines({"dis", "17", "terminal", "0", "rrSmkRiskType", "2"})));
+  EXPECT_FALSE(none.terminal) << "without \"common\" the other keywords are still read";
+  EXPECT_EQ(none.smkRiskType, 2);
 }
 
 TEST(Tcommon, ActiveFactorsNeedExactlyTenFields) {
