@@ -36,7 +36,7 @@ struct StyleTable {
 class File {
  public:
   // Caps on what load accepts from a package.
-  static constexpr std::int64_t kMaxCells = 4'000'000;  // cells of one worksheet
+  static constexpr std::int64_t kMaxCells = 4'000'000;  // cells of one worksheet and of all together
   static constexpr int kMaxColumns = 16384;
   static constexpr int kMaxRows = 1'048'576;
 
@@ -83,9 +83,10 @@ class File {
   std::vector<std::string> parseSharedStrings(const std::string& entry) const;
   std::vector<Style> parseStyles(const std::string& entry) const;
   std::vector<std::string> parseWorkbook(const std::string& entry) const;
+  // maxCells: how many cells the sheet may take (at most kMaxCells).
   Worksheet parseWorksheet(const std::string& entry, const std::string& name,
-                           const std::vector<std::string>& sharedStrings,
-                           const std::vector<Style>& styleTable) const;
+                           const std::vector<std::string>& sharedStrings, const std::vector<Style>& styleTable,
+                           std::int64_t maxCells = kMaxCells) const;
 
  private:
   std::vector<Worksheet> sheets_;

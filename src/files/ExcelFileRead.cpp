@@ -211,8 +211,9 @@ std::vector<std::string> File::parseWorkbook(const std::string& entry) const {
 }
 
 Worksheet File::parseWorksheet(const std::string& entry, const std::string& name,
-                               const std::vector<std::string>& sharedStrings,
-                               const std::vector<Style>& styleTable) const {
+                               const std::vector<std::string>& sharedStrings, const std::vector<Style>& styleTable,
+                               std::int64_t maxCells) const {
+  maxCells = std::min(maxCells, kMaxCells);
   pugi::xml_document doc;
   ParseXml(doc, entry);
   Worksheet sheet(1, 1, name);
@@ -238,10 +239,13 @@ Worksheet File::parseWorksheet(const std::string& entry, const std::string& name
         throw std::runtime_error("cell reference " +
                                  (ref.empty() ? "in row " + std::to_string(rowNumber) : ref) +
                                  " lies outside a worksheet");
-      if ((column + 1) * std::max<long long>(y, sheet.getRowSize()) > kMaxCells ||
-          std::max<long long>(column + 1, sheet.getColSize()) * y > kMaxCells)
+      if ((column + 1) * std::max<long long>(y, sheet.getRowSize()) > maxCells ||
+          std::max<long long>(column + 1, sheet.getColSize()) * y > maxCells)
         throw std::runtime_error("cell " + convertIntToLetters(static_cast<int>(column)) + std::to_string(y) +
-                                 " makes the worksheet larger than " + std::to_string(kMaxCells) + " cells");
+                                 " makes the worksheet larger than " + std::to_string(maxCells) + " cells" +
+                                 (maxCells < kMaxCells ? " (what the earlier sheets left of the workbook's " +
+                                                             std::to_string(kMaxCells) + ")"
+                                                       : ""));
       if (column + 1 > sheet.getColSize()) sheet.addColumn(static_cast<int>(column + 1 - sheet.getColSize()));
       if (y > sheet.getRowSize()) sheet.addRow(static_cast<int>(y - sheet.getRowSize()));
 
@@ -329,11 +333,17 @@ void File::load(const std::string& fileName) {
     for (std::size_t i = 0; i < worksheets.size(); ++i)
       parts.emplace_back(worksheets[i], i < sheetRefs.size() ? sheetRefs[i].name : std::string());
   }
-  // Sheets are kept only when the whole package could be read.
+  // Sheets are kept only when the whole package could be read. The cell cap holds for all
+  // sheets together: many sheets naming one small part must not multiply its grid.
   std::vector<Worksheet> sheets;
-  for (const auto& [part, name] : parts)
-    sheets.push_back(
-        parse(part, [&](const std::string& text) { return parseWorksheet(text, name, strings, styles); }));
+  std::int64_t cellsLeft = kMaxCells;
+  for (const auto& [part, name] : parts) {
+    if (cellsLeft < 1)
+      throw std::runtime_error(prefix + fileName + " holds more than " + std::to_string(kMaxCells) + " cells");
+    sheets.push_back(parse(
+        part, [&](const std::string& text) { return parseWorksheet(text, name, strings, styles, cellsLeft); }));
+    cellsLeft -= static_cast<std::int64_t>(sheets.back().getColSize()) * sheets.back().getRowSize();
+  }
   zip.close();
   sheets_ = std::move(sheets);
 }
