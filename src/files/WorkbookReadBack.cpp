@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 #include "files/DataInputWorkbook.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr double kShareFloor = 0.00001;
 constexpr double kShareStep = 0.000005;
+constexpr double kMaxCost = std::numeric_limits<float>::max();
 
 // Text of an inner cell; empty outside the sheet.
 std::string Text(const Worksheet& sheet, int column, int row) {
@@ -288,8 +290,9 @@ void TWorkbookReadBack::excelToCost(Worksheet sheet) {
         const TCostType type = kWorkbookCostTypes[static_cast<size_t>(c)];
         const std::string text = Text(sheet, c + 1, row);
         double value = 0;
-        if (!ParseValue(text, HUGE_VAL, value)) {
-          Error(kCostsSheet, c + 1, row, ValueProblem(text, HUGE_VAL));
+        // Disease files hold costs in single precision: a larger value would be stored as "inf".
+        if (!ParseValue(text, kMaxCost, value)) {
+          Error(kCostsSheet, c + 1, row, ValueProblem(text, kMaxCost));
           continue;
         }
         double exported = 0;

@@ -346,6 +346,7 @@ TEST(WorkbookReadBack, BadCellsChangeNoFile) {
   const std::vector<Case> cases = {
       {3, "D6", "abc", "Sheet \"COSTS\", cell D6: 'abc' is not a number"},
       {3, "F14", "-3", "Sheet \"COSTS\", cell F14: '-3' is negative"},
+      {3, "C6", "1e39", "Sheet \"COSTS\", cell C6: '1e39' is above 3.40282"},  // beyond single precision
       {2, "C9", "150", "Sheet \"EXPOSURE DATA\", cell C9: '150' is above 100"},
       {2, "I40", "nan", "Sheet \"EXPOSURE DATA\", cell I40: 'nan' is not a number"},
       {1, "C20", "", "Sheet \"POPULATION DATA\", cell C20: the cell is empty"},
