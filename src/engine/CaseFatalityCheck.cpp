@@ -13,9 +13,9 @@ std::vector<int> StagesWithoutSurvivalData(const TDisease& disease) {
   const TDisStateTransition* t = disease.Transitions();
   const int stages = disease.StateCount();
   for (int s = 1; s <= stages; ++s) {
-    const bool diseaseLevel = stages == 1 && disease.survival.present;
+    const bool diseaseLevel = stages == 1 && disease.survival.present && disease.survival.count > 0;
     const TRisk* table = t && t->valid && s < t->nStates ? t->survivalRisk[static_cast<size_t>(s)] : nullptr;
-    if (!diseaseLevel && !(table && table->present)) missing.push_back(s);
+    if (!diseaseLevel && !(table && table->present && table->groupCount > 0)) missing.push_back(s);
   }
   return missing;
 }

@@ -221,14 +221,15 @@ void TdiseaseTable::UpdatePrevalence() {
 double TdiseaseTable::CaseFatality(int d, int stage, const TpersonState& s) const {
   const TDisease& dis = *diseaseList[static_cast<size_t>(d)];
   const TSex sex = static_cast<TSex>(s.sex);
-  // A one-stage disease uses its disease-level survival data when it has them.
-  if (dis.StateCount() <= 1 && dis.survival.present)
+  // A one-stage disease uses its disease-level survival data when it has them (a survival
+  // section with no groups holds none: the query would answer 1, killing every case).
+  if (dis.StateCount() <= 1 && dis.survival.present && dis.survival.count > 0)
     return dis.getRisk(s.age, s.age - 1, sex, s.bmi, s.tobacPack.get(), riskFlags.data(), ri_survival);
   // Otherwise the survival table of the stage held (multi-stage diseases keep one per stage).
   const TDisStateTransition* t = dis.Transitions();
   if (t && t->valid && stage >= 1 && stage < t->nStates) {
     const TRisk* survival = t->survivalRisk[static_cast<size_t>(stage)];
-    if (survival && survival->present) return survival->getCaseFatality(s.age, s.age - 1, sex);
+    if (survival && survival->present && survival->groupCount > 0) return survival->getCaseFatality(s.age, s.age - 1, sex);
   }
   return 0.0;  // no survival data: no excess deaths (warned when the disease list is checked)
 }

@@ -151,7 +151,15 @@ TEST_F(DiseaseTableTest, DeathProbabilityTakesCaseFatalityFromTheStageHeld) {
   const float q = 0.01f;
   auto noSurvival = OneStage(chd, 0.01, 0, 0);  // terminal, no survival data at all
   auto fatal = OneStage(str, 0.01, 0, 0.995);   // background + case fatality above 1
-  Load({test::Unspec(Flat(q)), Fixture(ThreeStageCopd()), Fixture(noSurvival), Fixture(fatal)});
+  // A survival section that says it holds data but has no age groups.
+  std::string emptySurvival = test::DiseaseText(OneStage(lu_C, 0.01, 0, 0));
+  const std::string absent = "survival\n0\n";
+  ASSERT_NE(emptySurvival.find(absent), std::string::npos);
+  emptySurvival.replace(emptySurvival.find(absent), absent.size(), "survival\n1\n0\n0\n");
+  Load({test::Unspec(Flat(q)), Fixture(ThreeStageCopd()), Fixture(noSurvival), Fixture(fatal),
+        TFixtureText{lu_C, emptySurvival}});
+  ASSERT_TRUE(diseases_.list[4]->survival.present);
+  EXPECT_EQ(StagesWithoutSurvivalData(*diseases_.list[4]), std::vector<int>{1});
   TdiseaseTable t(Person(50), diseases_.list, ri_survival, 4, dialog_);
   struct TCase {
     std::string state;
@@ -162,6 +170,7 @@ TEST_F(DiseaseTableTest, DeathProbabilityTakesCaseFatalityFromTheStageHeld) {
       {"[copd.3]", q},           // no survival table for the stage: no excess deaths
       {"[chd]", q},              // a terminal disease without survival data does not kill everyone
       {"[stroke]", 1.0},         // capped
+      {"[lu_C]", q},             // no survival groups: no excess deaths either
       {"[copd.2, chd]", q + 0.3f}, {"[deaths]", 1.0},
   };
   for (const auto& c : cases) {
