@@ -39,9 +39,9 @@ bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const T
     try {
       disease = loadDisease(path, choices);
     } catch (const EDataFileError& e) {
-      dialog.MessageDlg("Cannot load the disease file " + e.file() + " (line " + std::to_string(e.line()) +
-                            "): " + e.what(),
-                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+      // The error's text already names the file and the line.
+      dialog.MessageDlg("Cannot load the disease file " + std::string(e.what()), TMsgDlgType::mtError,
+                        {TMsgDlgBtn::mbOK});
       ok = false;
       break;
     } catch (const std::exception& e) {

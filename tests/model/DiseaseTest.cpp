@@ -383,6 +383,9 @@ TEST_F(DiseaseListTest, MalformedFileBecomesAMessage) {
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_TRUE(dialog.Said("broken_rr_no_tab.dis"));
   EXPECT_TRUE(dialog.Said("line 66"));
+  const std::string& text = dialog.messages[0].text;
+  EXPECT_EQ(text.rfind("Cannot load the disease file ", 0), 0u) << text;
+  EXPECT_EQ(text.find("broken_rr_no_tab.dis"), text.rfind("broken_rr_no_tab.dis")) << "the file is named once: " << text;
   EXPECT_EQ(dialog.messages[0].type, TMsgDlgType::mtError);
 }
 
