@@ -164,6 +164,10 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
   } else if (props.ReadOnly) {
     error = "The setup row \"" + ValueListEditor1.Key(row) + "\" cannot be changed";
     return false;
+  } else if (value.find_first_of("\r\n") != std::string::npos) {
+    // The setup is saved as one key=value line per row; a line break would add rows.
+    error = "The value of \"" + ValueListEditor1.Key(row) + "\" must be a single line";
+    return false;
   }
   ValueListEditor1.SetValue(row, chosen);
   ValueListEditor1Validate(row);

@@ -43,7 +43,8 @@ class TSetupEditor {
   bool ValueListEditor1Validate(int row);
   // Sets a value as a user choosing it would: the key is matched ignoring case; a pick-list row
   // takes only an entry of its list (matched ignoring case and surrounding blanks, stored as
-  // listed); a read-only row without a list cannot be changed. On refusal `error` says why.
+  // listed); a read-only row without a list cannot be changed; a value holds no line break.
+  // On refusal `error` says why.
   bool ChooseValue(const std::string& key, const std::string& value, std::string& error);
   // Value of a setup row; empty when absent.
   std::string Value(const std::string& key) const { return ValueListEditor1.Values(key); }

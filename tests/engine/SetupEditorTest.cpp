@@ -124,6 +124,8 @@ TEST(SetupEditor, ChoosingValuesAsAUserWould) {
       {"risk factor", "PM2.5", nullptr, "The setup row \"risk factor\" cannot be changed"},
       {"colour", "red", nullptr, "The setup has no row \"colour\""},
       {"----", "x", nullptr, "The setup has no row \"----\""},
+      {"Show Diseases by stage", "true\r\nstart year=1900", nullptr,
+       "The value of \"Show Diseases by stage\" must be a single line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
