@@ -3,6 +3,7 @@
 #include "files/ExcelFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +88,9 @@ void File::save(const std::string& fileName) const {
   FileIO::Zip zip;
   bool ok = zip.open(fileName);
   ok = ok && zip.addFile("_rels/.rels", createRels());
-  ok = ok && zip.addFile("[Content_Types].xml", createContentTypes());
+  std::string extension = std::filesystem::path(fileName).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ok = ok && zip.addFile("[Content_Types].xml", createContentTypes(extension != ".xlsx"));
   ok = ok && zip.addFile("xl/workbook.xml", createWorkbook());
   ok = ok && zip.addFile("xl/_rels/workbook.xml.rels", createWorkbookRel());
   SharedStringTable strings;
@@ -111,13 +114,15 @@ std::vector<std::string> File::createRels() const {
           "</Relationships>"};
 }
 
-std::vector<std::string> File::createContentTypes() const {
+std::vector<std::string> File::createContentTypes(bool macroEnabled) const {
+  const std::string workbookType = macroEnabled
+                                       ? "application/vnd.ms-excel.sheet.macroEnabled.main+xml"
+                                       : "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
   std::vector<std::string> lines{kXmlDeclaration, "<Types xmlns=\"" + kContentTypesNs + "\">",
                                  "\t<Default Extension=\"rels\" "
                                  "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>",
                                  "\t<Default Extension=\"xml\" ContentType=\"application/xml\"/>",
-                                 "\t<Override PartName=\"/xl/workbook.xml\" "
-                                 "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>"};
+                                 "\t<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + workbookType + "\"/>"};
   for (std::size_t i = 1; i <= sheets_.size(); ++i)
     lines.push_back(
         "\t<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +

@@ -54,7 +54,7 @@ class File {
   const Worksheet& operator[](std::size_t i) const { return sheets_.at(i); }
   std::size_t numberOfWorksheets() const { return sheets_.size(); }
 
-  // Replaces fileName with the package. Throws std::runtime_error "Excel::File::save : ..." when
+  // Replaces fileName with the package (a macro-enabled workbook unless the name ends in ".xlsx"). Throws std::runtime_error "Excel::File::save : ..." when
   // the old file cannot be replaced or the archive cannot be written completely.
   void save(const std::string& fileName) const;
   // Replaces the worksheets by those of the package (none are left when it fails). Throws std::runtime_error
@@ -64,8 +64,9 @@ class File {
   // Size caps for the zip entries read by load (bytes, uncompressed).
   void setLimits(std::uint64_t maxEntrySize, std::uint64_t maxTotalSize);
 
-  // The lines of the package parts.
-  std::vector<std::string> createContentTypes() const;
+  // The lines of the package parts. The workbook is declared macro-enabled unless macroEnabled
+  // is false (save passes false for a ".xlsx" file, which spreadsheet programs refuse otherwise).
+  std::vector<std::string> createContentTypes(bool macroEnabled = true) const;
   std::vector<std::string> createRels() const;
   std::vector<std::string> createWorkbook() const;
   std::vector<std::string> createWorkbookRel() const;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,25 @@ TEST(ExcelWriter, ColumnWidths) {
   sheet[1][0] = "abc";
   const auto widths = File(sheet).createColWidths(sheet);
   EXPECT_EQ(widths, (std::vector<double>{150.0, File::calculateWidth("abc")}));
+}
+
+TEST(ExcelWriter, WorkbookContentTypeFollowsTheExtension) {
+  TempDir dir;
+  const std::string macro = "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"";
+  const std::string plain =
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"book.xlsm", macro}, {"book.xlsx", plain}, {"BOOK.XLSX", plain}, {"book", macro}};
+  for (const auto& [name, type] : cases) {
+    const std::string path = (dir.path() / name).string();
+    GoldenBook().save(path);
+    vantrosk::FileIO::Zip zip;
+    ASSERT_TRUE(zip.openForReading(path));
+    EXPECT_NE(zip.getFile("[Content_Types].xml").find("\t<Override PartName=\"/xl/workbook.xml\" " + type + "/>\n"),
+              std::string::npos)
+        << name;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(ExcelWriter, SaveReplacesAnOldFileAndReportsFailure) {
