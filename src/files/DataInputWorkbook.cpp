@@ -175,8 +175,9 @@ Worksheet TDataInputWorkbook::populationToExcel(const std::string& area) const {
   const TTextLines females = TTextLines::Load(femaleFile);
   Worksheet sheet(10, females.Count() + 1, kPopulationSheet);
 
-  const bool match =
-      males.Count() == females.Count() && males.Count() > 0 && males[0].size() == females[0].size();
+  // Headers of different lengths are fine (each file's area column is found by name); files of
+  // different lengths cannot share the sheet's age rows.
+  const bool match = males.Count() == females.Count() && males.Count() > 0;
   if (!match) {
     dialog_.ShowMessage(femaleFile.string() + "\ndoes not match\n" + maleFile.string());
   } else {

@@ -148,7 +148,14 @@ TEST(DataInputWorkbook, PopulationSheetEdgeCases) {
   EXPECT_EQ(At(lf, "F6").text(), "28103");
   EXPECT_EQ(lf.getRowSize(), 106);
 
+  // A header of another length (an extra area in one file) still fills the sheet.
+  const std::string lfText = text;
+  WriteFileBytes(males, std::string(text).insert(text.find('\n'), "\tExtra area"));
+  EXPECT_EQ(At(writer.populationToExcel("South West"), "C6").text(), "29644");
+  EXPECT_TRUE(dialog.messages.empty());
+
   // Files of different lengths: the message and an empty data part.
+  text = lfText;
   text.erase(text.rfind('\n', text.size() - 2) + 1);
   WriteFileBytes(males, text);
   const Worksheet mismatch = writer.populationToExcel("England");
