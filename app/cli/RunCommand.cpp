@@ -55,7 +55,8 @@ int RunCohortCommand(const TRunOptions& o) {
   run.engine = o.engine == "reference" ? seReference : seFast;
   run.threads = o.threads;
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = run.RunCohortButtonClick();
+  // Results on screen are not enough here: the run's files must have been written too.
+  const bool ok = run.RunCohortButtonClick() && run.results.saved;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dialog.EndProgress();
 
@@ -109,7 +110,12 @@ int RunCohortCommand(const TRunOptions& o) {
     else
       std::printf("ICER: not defined (QALY difference = 0)\n");
   }
-  if (!ok) return Fail("the cohort run failed" + (dialog.Messages().empty() ? std::string() : ": " + dialog.Messages().back()));
+  if (!ok) {
+    std::string why = dialog.Messages().empty() ? std::string() : ": " + dialog.Messages().back();
+    if (why.empty() && run.resultsAvailable && !run.results.ok)
+      why = ": a population density file of the cohort is missing, so the run's files were not saved";
+    return Fail("the cohort run failed" + why);
+  }
   return 0;
 }
 
