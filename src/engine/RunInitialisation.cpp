@@ -154,7 +154,10 @@ bool TTool64::InitialiseRun() {
   ok &= populationOk;
 
   // 9: start year, single-person age, cohort sex.
-  ok &= TryStrToInt(SetupValue(kKeyStartYear), runSpec.startYear);
+  // A calendar year: the year arithmetic of the run (start + 110, start + age) must not overflow.
+  const bool startYearOk = TryStrToInt(SetupValue(kKeyStartYear), runSpec.startYear) &&
+                           runSpec.startYear >= 1 && runSpec.startYear <= 9999;
+  ok &= startYearOk;
   runSpec.age = 18;
   runSpec.sex = IndexInPickList(kKeyCohortGender, SetupValue(kKeyCohortGender));
   if (runSpec.sex < 0) {
@@ -222,10 +225,13 @@ bool TTool64::InitialiseRun() {
   // 13: stop year.
   const std::string stop = SetupValue(kKeyStopYear);
   if (stop == kLastPersonDead)
-    runSpec.stopYear = runSpec.startYear + 110 - runSpec.ageLo;
+    runSpec.stopYear = startYearOk ? runSpec.startYear + 110 - runSpec.ageLo : 0;
   else
     ok &= TryStrToInt(stop, runSpec.stopYear);
-  ok &= runSpec.stopYear >= runSpec.startYear;  // a run of no year has no results to show
+  // A run of no year has no results to show; 110 years after the start everyone is dead, and
+  // every further year would only add columns of the dead.
+  ok &= runSpec.stopYear >= runSpec.startYear &&
+        static_cast<long long>(runSpec.stopYear) - runSpec.startYear <= 110;
 
   // 14: risk-factor definitions and the single person's percentile.
   clearRFList();

@@ -290,6 +290,15 @@ TEST(RunInitialisation, Failures) {
       {"stop year before start year",
        [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "2010"); },
        {failed}},
+      {"stop year more than 110 years after the start",
+       [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "2147483647"); },
+       {failed}},
+      {"start year not a calendar year, until the last person dies",
+       [](OpenedTool& o) {
+         o.tool.setup.ValueListEditor1.SetValues(kKeyStartYear, "2147483600");
+         o.tool.setup.ValueListEditor1.SetValues(kKeyStopYear, "last person dead");
+       },
+       {failed}},
       {"intervention share",
        [](OpenedTool& o) { o.tool.setup.ValueListEditor1.SetValues(kKeyNo2Intervention, "ten"); },
        {failed}},
