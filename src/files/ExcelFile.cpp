@@ -221,8 +221,9 @@ std::vector<std::string> File::createWorksheet(const Worksheet& sheet, SharedStr
         lines.push_back("\t\t\t\t<v>" + text + "</v>");
       } else if (text[0] == '=') {
         lines.push_back(open + ">");
+        // No cached value: LibreOffice does not recalculate on opening by default and would show
+        // a cached 0 (the high exposure shares of the data-input workbook) until an edit.
         lines.push_back("<f>" + PackageText(text.substr(1)) + "</f>");
-        lines.push_back("\t\t\t\t<v>0</v>");
       } else {
         lines.push_back(open + " t=\"s\">");
         lines.push_back("\t\t\t\t<v>" + std::to_string(strings.add(text)) + "</v>");

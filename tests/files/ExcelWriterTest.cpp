@@ -176,7 +176,7 @@ TEST(ExcelWriter, CellKindsFollowTheText) {
       {"-3", ">\n\t\t\t\t<v>-3</v>\n"},
       {"1,5", " t=\"s\">\n\t\t\t\t<v>0</v>\n"},
       {"12a", " t=\"s\">\n\t\t\t\t<v>0</v>\n"},
-      {"= 100 - (C7+D7)", ">\n<f> 100 - (C7+D7)</f>\n\t\t\t\t<v>0</v>\n"},
+      {"= 100 - (C7+D7)", ">\n<f> 100 - (C7+D7)</f>\n"},  // no cached value
   };
   for (const auto& c : cases) {
     Worksheet sheet(1, 1);

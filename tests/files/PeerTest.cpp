@@ -168,6 +168,14 @@ TEST(SpreadsheetPeers, LibreOfficeConvertsAndWeReadItsFileBack) {
   EXPECT_NE(zip.getFile("[Content_Types].xml").find("application/vnd.ms-excel.sheet.macroEnabled.main+xml"),
             std::string::npos);
   EXPECT_EQ(zip.getFile("xl/sharedStrings.xml").find("\n\t<si>"), std::string::npos);
+  // LibreOffice computed the formula on opening (100 - (331714 + 12.5)) instead of keeping a
+  // cached value: a user sees the result, not 0.
+  const std::string sheet = zip.getFile("xl/worksheets/sheet2.xml");
+  const std::size_t formula = sheet.find("<c r=\"E7\"");
+  ASSERT_NE(formula, std::string::npos);
+  const std::size_t value = sheet.find("<v>", formula);
+  ASSERT_NE(value, std::string::npos);
+  EXPECT_EQ(sheet.substr(value, sheet.find("</c>", formula) - value), "<v>-331626.5</v>");
   zip.close();
 
   ExpectSameCells(File(converted.string()), "LibreOffice copy");
