@@ -71,7 +71,8 @@ void TDisease::UnpackBlock(TRiskFactorType factor, const TStringList& lines, int
     if (!TryStrToFloat(field, v)) throw ELineError(at, "expected a relative risk, found '" + lines[at] + "'");
     b.values[static_cast<size_t>(i)] = static_cast<float>(v);
   }
-  b.present = true;
+  // A block without an age group, a sex or a category has no value to look up: neutral.
+  b.present = b.nA > 0 && b.nS > 0 && b.nC > 0;
   position = at + 1;
 }
 

@@ -1,6 +1,7 @@
 // The disease risk queries and the maintenance of the disease-level arrays.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/Disease.h"
 
@@ -115,7 +116,8 @@ void TDisease::setRiskAtYearArrays() {
   for (int i = 0; i < incidence.count; ++i) {
     const auto k = static_cast<size_t>(i);
     const int from = std::max(0, incidence.ages[k]);
-    const int to = i + 1 < incidence.count ? std::min(kMaxAge, incidence.ages[k + 1] - 1) : kMaxAge;
+    const int to =
+        i + 1 < incidence.count ? std::max(from, std::min(kMaxAge + 1, incidence.ages[k + 1])) - 1 : kMaxAge;
     for (int a = from; a <= to; ++a) {
       incidenceMaleByAge[static_cast<size_t>(a)] = incidence.male[k];
       incidenceFemaleByAge[static_cast<size_t>(a)] = incidence.female[k];
@@ -189,7 +191,9 @@ float TDisease::getBPsysRelRisk(int age, TSex sex, float x) const {
 
 float TDisease::get_dementia_RR(int age, TSex sex, float bmi) const {
   if (age < rrTimeLag) return 1.0f;
-  return getBmiRelRisk(age - rrTimeLag, sex, bmi);
+  // A negative lag from a malformed file must not overflow the lagged age.
+  const long long lagged = static_cast<long long>(age) - rrTimeLag;
+  return getBmiRelRisk(static_cast<int>(std::min<long long>(lagged, std::numeric_limits<int>::max())), sex, bmi);
 }
 
 float TDisease::getExSmokerRelativeRisk(int age, TSex, float currentRR, const TTobacPack* smoking) const {

@@ -125,6 +125,9 @@ bool TDiseaseState::FillFromList(const TStringList& lines) {
     const int h = DataLines::Find(lines, header);
     int groupCount = 0;
     DataLines::TryInt(lines, h + 2, groupCount);
+    // The table is allocated for this many groups before it is read: a count that cannot fit in
+    // the file gets no storage (the read then fails on the count).
+    if (groupCount < 0 || groupCount > lines.Count()) groupCount = 0;
     const int slot = AddRisk(rec.riskType, groupCount, rec.inState, rec.outState, stateCount, lines);
     ok &= riskRead[rec.riskType];
     TRisk& risk = *risks[static_cast<size_t>(slot)];

@@ -124,7 +124,8 @@ void TRisk::Expand(const std::vector<float>& male, const std::vector<float>& fem
   femaleByAge.fill(0.0f);
   for (int i = 0; i < groupCount; ++i) {
     const int from = std::max(0, ageBounds[i]);
-    const int to = i + 1 < groupCount ? std::min(kMaxAge, ageBounds[i + 1] - 1) : kMaxAge;
+    // Up to the next bound - 1; a next bound at or below this one leaves the group empty.
+    const int to = i + 1 < groupCount ? std::max(from, std::min(kMaxAge + 1, ageBounds[i + 1])) - 1 : kMaxAge;
     for (int a = from; a <= to; ++a) {
       maleByAge[a] = male[i];
       femaleByAge[a] = female[i];
@@ -196,10 +197,10 @@ std::string TRisk::ageGpStr(int group, int& low, int& high) const {
   low = ageBounds[group];
   if (group == groupCount - 1) {
     high = kMaxAge;
-    return ">" + std::to_string(low - 1);
+    return ">" + std::to_string(static_cast<long long>(low) - 1);
   }
   high = ageBounds[group + 1];
-  return std::to_string(low) + "-" + std::to_string(high - 1);
+  return std::to_string(low) + "-" + std::to_string(static_cast<long long>(high) - 1);
 }
 
 void TRisk::CalibrateNO2(const TReferenceExposure& reference) {
@@ -210,10 +211,12 @@ void TRisk::CalibrateNO2(const TReferenceExposure& reference) {
   std::vector<float> male(static_cast<size_t>(groupCount), 1.0f), female(static_cast<size_t>(groupCount), 1.0f);
   TRiskRec rec;
   for (int k = 0; k < groupCount; ++k) {
-    int low = 0, high = 0;
-    ageGpStr(k, low, high);
-    // A group that starts at 110 still gets its own age's average.
-    const int last = std::max(low + 1, high);
+    int from = 0, high = 0;
+    ageGpStr(k, from, high);
+    // Only the simulated ages 0..110 count; a group that starts at 110 still gets its own age's
+    // average.
+    const int low = std::clamp(from, 0, kMaxAge);
+    const int last = std::clamp(high, low + 1, kMaxAge + 1);
     for (int sexIndex = 0; sexIndex < 2; ++sexIndex) {
       const TSex sex = SexFromIndex(sexIndex);
       double sum = 0;
