@@ -153,8 +153,7 @@ std::vector<TListedDisease> getDiseaseList(const fs::path& listFile, TRiskFactor
     try {
       out.push_back({file, TDiseaseList::loadDisease(file, choices)});
     } catch (const EDataFileError& e) {
-      throw EWorkbookError("Cannot load the disease file " + e.file() + " (line " + std::to_string(e.line()) +
-                           "): " + e.what());
+      throw EWorkbookError("Cannot load the disease file " + std::string(e.what()));  // names file and line
     } catch (const std::exception& e) {
       throw EWorkbookError("Cannot load the disease file " + file.string() + ": " + e.what());
     }
