@@ -24,7 +24,7 @@ void AddWorkbookCommand(CLI::App& app, std::function<int()>& run);
 // Registers "check-data [--base DIR]": load every area's data and report problems.
 void AddCheckDataCommand(CLI::App& app, std::function<int()>& run);
 
-// Registers "init --pollutant no2|pm25 ...": initialise a run and print its specification.
+// Registers "init --pollutant no2|pm25 ...": initialise a run and print its run record.
 void AddInitCommand(CLI::App& app, std::function<int()>& run);
 // Registers "run --pollutant no2|pm25 ...": a cohort run with its files and summary.
 void AddRunCommand(CLI::App& app, std::function<int()>& run);

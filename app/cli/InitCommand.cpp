@@ -1,4 +1,4 @@
-// "init": the "Initialise run" command, headless. Prints the run specification grid: its rows
+// "init": the "Initialise run" command, headless. Prints the run record grid: its rows
 // and the list of input files the run read.
 
 #include <unistd.h>
@@ -58,7 +58,7 @@ int InitCommand(const TInitOptions& o) {
 void AddInitCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TInitOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "init", "Initialise a run (diseases, population, trajectories) and print its specification");
+      "init", "Initialise a run (diseases, population, trajectories) and print its run record");
   cmd->add_option("--pollutant", o->pollutant, "Pollutant")
       ->required()
       ->check(CLI::IsMember({"no2", "pm25"}));

@@ -29,7 +29,7 @@ class TCohortRun {
   // run's files. True when every counted grid was produced.
   bool RunCohort();
 
-  // Cohort size of the count grids from the run specification: 1000 for a single person, else
+  // Cohort size of the count grids from the run record: 1000 for a single person, else
   // the population of the cohort's age group and sex; none when a density file is missing.
   static std::optional<double> CohortSize(const TS64runSpec& runSpec);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The run specification: what one run simulates, filled by the run initialisation and shown
+// The run record (TS64runSpec): what one run simulates, filled by the run initialisation and shown
 // on the "Run specification" page.
 
 #include <array>
@@ -50,7 +50,7 @@ struct TS64runSpec {
   TS64runSpec();
 };
 
-// Fills the 25 labelled rows of the run specification grid (value column 800 wide).
+// Fills the 25 labelled rows of the run record grid (value column 800 wide).
 void WriteRunSpecRows(const TS64runSpec& runSpec, TStringGrid& grid);
 
 }  // namespace vantrosk

@@ -1,6 +1,6 @@
 #pragma once
 // The run steps of the main simulation window, without any window: the setup editor, the run
-// initialisation, the trajectory list, the run specification and the result grids. The Qt
+// initialisation, the trajectory list, the run record and the result grids. The Qt
 // window and the command-line program drive it; it talks to the user through a TDialog.
 
 #include <array>
@@ -60,11 +60,11 @@ class TTool64 {
   std::filesystem::path UserGuide() const { return UserGuidePath(baseFolder); }
 
   // --- Run initialisation
-  // Turns the setup into a complete run: diseases, population, run folder, run specification,
+  // Turns the setup into a complete run: diseases, population, run folder, run record,
   // risk-factor data, trajectories and weights, cost maps. True when every check passed;
   // otherwise "Initialisation failed" (except for an empty population, which fails silently).
   bool InitialiseRun();
-  // The "Initialise run" command: InitialiseRun, then the run specification page is shown.
+  // The "Initialise run" command: InitialiseRun, then the run record page is shown.
   bool initialiserun1Click();
   // The disease model keeps no run years; the years of the run are recorded here.
   void SetDiseaseStartStop(int startYear, int stopYear);
@@ -78,7 +78,7 @@ class TTool64 {
   // Loads the diseases list of the run (diseasesListPath) with the run's risk-factor choices.
   bool getDiseaseList();
   // Extracts the area's population of one sex into density files; stores the paths and the
-  // total in the run specification. Returns the whole-age density, "" on failure.
+  // total in the run record. Returns the whole-age density, "" on failure.
   std::string ExtractLocalPopulationFile(int sex, const std::filesystem::path& populationFile,
                                          const std::string& area, int& total);
 
@@ -89,8 +89,8 @@ class TTool64 {
   void saveTrjList() { trajectories.saveTrjList(RunFolder()); }
   static int ageToAgeGp0(int age) { return TTrajectoryList::ageToAgeGp0(age); }
 
-  // --- Run specification and output folders
-  // Fills the run specification grid and lists the input files below it.
+  // --- Run record and output folders
+  // Fills the run record grid and lists the input files below it.
   void WriteSpec(TStringGrid& grid);
   // base/Output/<area>/<runId>.
   std::filesystem::path RunFolder() const;
@@ -114,7 +114,7 @@ class TTool64 {
   std::array<bool, kRiskFactorCount> activeRiskFactors{};
   int baseFontSize = 12;
   std::array<int, 6> ageRangeGroups{8, 4, 20, 6, 5, 6};  // age groups per age range
-  TStringList inputFiles;  // files the run read, listed on the run specification page
+  TStringList inputFiles;  // files the run read, listed on the run record page
   TS64runSpec runSpec;
   TSetupEditor setup;  // the setup rows (ValueListEditor1) and their comments
   THelpPage helpPage;

@@ -1,5 +1,5 @@
 #pragma once
-// Lists the data files a run read below the rows of the run specification grid.
+// Lists the data files a run read below the rows of the run record grid.
 
 #include <string>
 

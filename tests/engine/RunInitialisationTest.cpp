@@ -387,7 +387,7 @@ TEST(RunInitialisation, CostMapsWeightsAndSavingTheConfiguration) {
   EXPECT_EQ(tool.StringGrid3.Cell(1, 1), "");
   EXPECT_EQ(tool.StringGrid14.Cell(0, 0), "Year");  // not one of the grids cleared before a run
 
-  // The menu command shows the run specification page.
+  // The menu command shows the run record page.
   EXPECT_TRUE(tool.initialiserun1Click());
   EXPECT_EQ(tool.RunSpecPageCaption, "run specification");
   EXPECT_TRUE(tool.RunSpecPageVisible);
