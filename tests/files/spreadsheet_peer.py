@@ -106,7 +106,9 @@ def convert(book, outdir, workdir):
     print(out)
 
 
-def edit(book, sheet, cell, value, workdir):
+def edit_in_place(book, edits, workdir):
+    """LibreOffice opens BOOK through UNO, sets each (sheet, cell, value) (a number when the value
+    parses as one, else a text), saves in place in the workbook's own format and closes."""
     soffice = find_soffice()
     try:
         import uno
@@ -114,7 +116,8 @@ def edit(book, sheet, cell, value, workdir):
         from com.sun.star.connection import NoConnectException
     except ImportError:
         fail("python3-uno is not installed for " + sys.executable + "; scripts/install-deps.sh --test installs it", 2)
-    lock = remove_stale_lock(book)
+    folder, name = os.path.split(os.path.abspath(book))
+    lock = os.path.join(folder, ".~lock." + name + "#")
     pipe = "vantrosk_test_%d" % os.getpid()
     proc = subprocess.Popen([soffice, "-env:UserInstallation=" + profile_url(workdir), "--headless", "--norestore",
                              "--nologo", "--nodefault", "--accept=pipe,name=%s;urp;" % pipe],
@@ -137,11 +140,12 @@ def edit(book, sheet, cell, value, workdir):
         doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(book)), "_blank", 0, (hidden,))
         if doc is None:
             fail("LibreOffice could not open " + book)
-        target = doc.Sheets.getByName(sheet).getCellRangeByName(cell)
-        try:
-            target.setValue(float(value))
-        except ValueError:
-            target.setString(value)
+        for sheet, cell, value in edits:
+            target = doc.Sheets.getByName(sheet).getCellRangeByName(cell)
+            try:
+                target.setValue(float(value))
+            except ValueError:
+                target.setString(value)
         doc.store()  # in place, in the document's own format
         doc.close(True)
         try:
@@ -155,6 +159,11 @@ def edit(book, sheet, cell, value, workdir):
             proc.wait()
     if os.path.exists(lock):
         fail("LibreOffice left its lock file " + lock + " behind")
+
+
+def edit(book, sheet, cell, value, workdir):
+    remove_stale_lock(book)
+    edit_in_place(book, [(sheet, cell, value)], workdir)
     print("edited %s!%s" % (sheet, cell))
 
 

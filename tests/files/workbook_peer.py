@@ -13,85 +13,20 @@ on success, 1 on a failure, 2 when LibreOffice or python3-uno is missing.
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import time
 
-SOFFICE_TIMEOUT = 120  # seconds for one LibreOffice session
-
-
-def fail(message, status=1):
-    print("workbook_peer: " + message, file=sys.stderr)
-    sys.exit(status)
+from spreadsheet_peer import edit_in_place, fail
 
 
 def edit(workdir, book, assignments):
-    soffice = shutil.which("soffice") or shutil.which("libreoffice")
-    if not soffice:
-        fail("LibreOffice (soffice) is not installed; scripts/install-deps.sh --test installs it", 2)
-    try:
-        import uno
-        from com.sun.star.beans import PropertyValue
-        from com.sun.star.connection import NoConnectException
-    except ImportError:
-        fail("python3-uno is not installed for " + sys.executable + "; scripts/install-deps.sh --test installs it", 2)
     edits = []
     for a in assignments:
         target, _, value = a.partition("=")
         sheet, _, cell = target.rpartition("!")
-        if not sheet or not cell or not _:
+        if not sheet or not cell:
             fail("not SHEET!CELL=VALUE: " + a)
         edits.append((sheet, cell, value))
-
-    workdir = os.path.abspath(workdir)
-    tmp = os.path.join(workdir, "tmp")
-    os.makedirs(tmp, exist_ok=True)
-    env = dict(os.environ, TMPDIR=tmp, HOME=workdir)
-    folder, name = os.path.split(os.path.abspath(book))
-    lock = os.path.join(folder, ".~lock." + name + "#")
-    pipe = "vantrosk_workbook_%d" % os.getpid()
-    profile = "file://" + os.path.join(workdir, "lo-profile")
-    proc = subprocess.Popen([soffice, "-env:UserInstallation=" + profile, "--headless", "--norestore", "--nologo",
-                             "--nodefault", "--accept=pipe,name=%s;urp;" % pipe],
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + SOFFICE_TIMEOUT
-    try:
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        ctx = None
-        while ctx is None:
-            try:
-                ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            except NoConnectException:
-                if time.time() > deadline or proc.poll() is not None:
-                    fail("could not connect to LibreOffice")
-                time.sleep(0.2)
-        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-        hidden = PropertyValue()
-        hidden.Name, hidden.Value = "Hidden", True
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(book)), "_blank", 0, (hidden,))
-        if doc is None:
-            fail("LibreOffice could not open " + book)
-        for sheet, cell, value in edits:
-            target = doc.Sheets.getByName(sheet).getCellRangeByName(cell)
-            try:
-                target.setValue(float(value))
-            except ValueError:
-                target.setString(value)
-        doc.store()  # in place, in the document's own format
-        doc.close(True)
-        try:
-            desktop.terminate()
-        except Exception:  # the bridge goes away while terminating
-            pass
-        proc.wait(timeout=max(1, deadline - time.time()))
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    if os.path.exists(lock):
-        fail("LibreOffice left its lock file " + lock + " behind")
+    edit_in_place(book, edits, os.path.abspath(workdir))
 
 
 def main(argv):
