@@ -110,15 +110,7 @@ struct TLoadedSet {
   test::TFixtureDiseases diseases;
 };
 
-TASBrec Person(int age, int sexIndex) {
-  TASBrec p;
-  p.age = age;
-  p.sexIndex = sexIndex;
-  p.sex = sexIndex + 1;
-  p.activeRF[rf_no2] = true;
-  p.initByPrevalence = 1;
-  return p;
-}
+using test::Person;
 
 // One StateUpdate; range(0): diseases (0 = the multi-stage set), range(1): 1 fast, 0 reference.
 void BM_StateUpdate(benchmark::State& state) {

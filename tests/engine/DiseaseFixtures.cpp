@@ -165,4 +165,14 @@ TFixtureDiseases LoadDiseases(const std::filesystem::path& folder, const std::ve
   return out;
 }
 
+TASBrec Person(int age, int sexIndex, bool no2Active) {
+  TASBrec p;
+  p.age = age;
+  p.sexIndex = sexIndex;
+  p.sex = sexIndex + 1;
+  p.activeRF[rf_no2] = no2Active;
+  p.initByPrevalence = 1;
+  return p;
+}
+
 }  // namespace vantrosk::test

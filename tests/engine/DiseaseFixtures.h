@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ASBrec.h"
 #include "model/Disease.h"
 
 namespace vantrosk::test {
@@ -65,5 +66,7 @@ TFixtureText Fixture(const TMultiStageFixture& f);
 // The unspecified disease with background mortality.
 TFixtureText Unspec(const TFixtureRisk& mortality);
 TFixtureDiseases LoadDiseases(const std::filesystem::path& folder, const std::vector<TFixtureText>& texts);
+// A cohort person of the given age and sex (0 male, 1 female), started from prevalence.
+TASBrec Person(int age, int sexIndex = 0, bool no2Active = true);
 
 }  // namespace vantrosk::test

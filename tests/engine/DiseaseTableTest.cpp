@@ -18,21 +18,13 @@ namespace vantrosk {
 namespace {
 
 using test::Flat;
+using test::Person;
 using test::TFixtureText;
 using test::TMultiStageFixture;
 using test::TOneStageFixture;
 
 constexpr TStepEngine kEngines[] = {seReference, seFast};
 
-TASBrec Person(int age, int sexIndex = 0, bool no2Active = true) {
-  TASBrec p;
-  p.age = age;
-  p.sexIndex = sexIndex;
-  p.sex = sexIndex + 1;
-  p.activeRF[rf_no2] = no2Active;
-  p.initByPrevalence = 1;
-  return p;
-}
 
 TOneStageFixture OneStage(TDiseases d, double incidence, double remission, double caseFatality, bool terminal = true) {
   TOneStageFixture f;
