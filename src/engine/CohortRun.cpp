@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/RiskTraj.h"
+#include "engine/SetupRows.h"
 #include "engine/Tool64.h"
 #include "platform/Errors.h"
 #include "platform/FileUtil.h"
@@ -21,13 +23,24 @@ std::vector<TResultDisease> ResultDiseases(const TDiseaseList& list) {
 
 std::string Years(double value) { return FloatToStrF(value, TFloatFormat::ffFixed, 8, 2); }
 
+// Share of the male trajectories in the baseline weights: mixes the male and female
+// quality-of-life weights of a cohort of both sexes.
+double MaleWeightShare(const std::vector<std::unique_ptr<TRiskTraj>>& trajectories) {
+  double male = 0, all = 0;
+  for (const auto& trj : trajectories) {
+    all += trj->weight;
+    if (trj->sexGp == 0) male += trj->weight;
+  }
+  return all > 0 ? male / all : 1.0;
+}
+
 }  // namespace
 
 std::optional<double> TCohortRun::CohortSize(const TS64runSpec& runSpec) {
   const int c = runSpec.cohortNumber;
-  if (c == 0) return 1000.0;
-  if (c < 0 || c > 10) return std::nullopt;
-  const size_t group = static_cast<size_t>(c <= 5 ? c : c - 5);
+  if (c < 0) return 1000.0;  // the single person, counted as a thousand alike
+  if (c > 9) return std::nullopt;
+  const size_t group = static_cast<size_t>(AgeRangeIndexOfCohort(c));
   const std::string& male = runSpec.maleDensities[group];
   const std::string& female = runSpec.femaleDensities[group];
   if (male.empty() || female.empty() || !std::filesystem::exists(male) || !std::filesystem::exists(female))
@@ -112,13 +125,14 @@ bool TCohortRun::RunCohort() {
   in.cohortSize = CohortSize(t.runSpec);
   in.baselineAlive = sums.baselineAlive;
   in.scenarioAlive = sums.scenarioAlive;
-  in.cohortNumber = t.runSpec.cohortNumber;
   in.scenarioChoice = t.SetupValue("scenario[" + RiskFactorName(t.riskFactor) + "]");
   in.costMaps.perCase = {t.primaryCareCosts, t.secondaryCareCosts, t.medicationCosts, t.socialCareCosts,
                          t.combinedCosts};
   in.costMaps.rows = t.rowDiseases;
   in.runFolder = t.RunFolder();
   in.economics = ReadEconomicInputs([&](const std::string& key) { return t.SetupValue(key); });
+  in.economics.cohortSex = t.runSpec.sex;
+  in.economics.maleShare = MaleWeightShare(t.trajectories.trjList);
   t.setItemProps(t.setup.ValueListEditor1, "geographical area", TEditStyle::esPickList, true);
 
   TResultGridRefs grids{&t.StringGrid3,  &t.StringGrid6,  &t.StringGrid8,   &t.StringGrid9,   &t.StringGrid7,

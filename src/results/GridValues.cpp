@@ -14,6 +14,11 @@ double CellNumber(const TStringGrid& grid, int col, int row) {
   return TryStrToFloat(grid.Cell(col, row), value) ? value : 0.0;
 }
 
+double AliveShare(const TStringGrid& probability, int col, const std::vector<double>* alive) {
+  if (alive && col - 1 < static_cast<int>(alive->size())) return (*alive)[static_cast<size_t>(col - 1)];
+  return 1.0 - CellNumber(probability, col, probability.RowCount() - 1);
+}
+
 double RoundHalfAway(double value) {
   double r = std::round(value);  // std::round takes halves away from zero
   return r == 0 ? 0.0 : r;

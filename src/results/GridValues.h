@@ -14,6 +14,10 @@ class TStringGrid;
 // The exact value behind the cell, else its text as a number, else 0.
 double CellNumber(const TStringGrid& grid, int col, int row);
 
+// Alive share of data column `col` (year col - 1) of a probability grid: the year's entry of
+// `alive` when given, else 1 - the dead share of the last row.
+double AliveShare(const TStringGrid& probability, int col, const std::vector<double>* alive);
+
 // Nearest integer, halves away from zero; never -0.
 double RoundHalfAway(double value);
 

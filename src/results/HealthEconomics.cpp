@@ -1,5 +1,6 @@
 #include "results/HealthEconomics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Convert.h"
@@ -54,22 +55,46 @@ double SumCostGrid(const TCostMap& costPerCase, const std::vector<TDiseases>& ro
       auto it = costPerCase.find(rowDiseases[static_cast<size_t>(i - 1)]);
       if (it != costPerCase.end()) s += it->second * CellNumber(probability, k, i);
     }
-    s /= rows - 1;  // disease rows plus one
     total += s * DiscountFactor(discountRate, k);
   }
   return total;
 }
 
-double SumQolGrid(const TStringGrid& qol, const TStringGrid& probability, double healthRateTenths) {
+std::vector<double> QolRowWeights(const TStringGrid& qol, int sex, double maleShare) {
+  std::vector<double> weights;
+  for (int i = 1; i < qol.RowCount(); ++i) {
+    const double male = CellNumber(qol, 1, i);
+    const double female = CellNumber(qol, 2, i);
+    weights.push_back(sex == 0 ? male : sex == 1 ? female : maleShare * male + (1 - maleShare) * female);
+  }
+  return weights;
+}
+
+double SumQolGrid(const std::vector<double>& rowWeights, const TStringGrid& probability,
+                  const std::vector<double>* alive, double healthRateTenths) {
   const int rows = probability.RowCount();
   double total = 0;
   for (int k = 1; k < probability.ColCount(); ++k) {
-    double s = 0;
-    for (int i = 1; i <= rows - 2; ++i) s += CellNumber(probability, k, i) * (CellNumber(qol, 1, i) - 1) + 1;
-    s /= rows - 1;
-    total += s * HealthDiscountFactor(healthRateTenths, k);
+    double s = AliveShare(probability, k, alive);
+    for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(rowWeights.size()); ++i)
+      s += CellNumber(probability, k, i) * (rowWeights[static_cast<size_t>(i - 1)] - 1);
+    // Several diseases held at once can push the sum of losses past the alive share.
+    total += std::max(0.0, s) * HealthDiscountFactor(healthRateTenths, k);
   }
   return total;
+}
+
+double SumProgrammeCost(double costPerPersonYear, const TStringGrid& probability, const std::vector<double>* alive,
+                        double discountRate) {
+  if (costPerPersonYear == 0) return 0;
+  double total = 0;
+  for (int k = 1; k < probability.ColCount(); ++k)
+    total += DiscountFactor(discountRate, k) * AliveShare(probability, k, alive) * costPerPersonYear;
+  return total;
+}
+
+bool CountsAsNoDifference(double a, double b) {
+  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
 void ShowQoL(TStringGrid& grid, const std::vector<TQolWeights>& diseases) {
@@ -91,20 +116,28 @@ void ShowQoL(TStringGrid& grid, const std::vector<TQolWeights>& diseases) {
 
 TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, const TStringGrid& baselineProbability,
                                   const TStringGrid& scenarioProbability, const TCostMap& combined,
-                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in,
+                                  const std::vector<double>* baselineAlive, const std::vector<double>* scenarioAlive) {
   TEconomicSummary r;
   r.baselineCost = SumCostGrid(combined, rowDiseases, baselineProbability, in.discountRate);
   r.scenarioCost = SumCostGrid(combined, rowDiseases, scenarioProbability, in.discountRate);
-  r.baselineQaly = SumQolGrid(qol, baselineProbability, in.healthRateTenths);
-  r.interventionQaly = SumQolGrid(qol, scenarioProbability, in.healthRateTenths);
-  r.qalyDifference = r.interventionQaly - r.baselineQaly;
-  r.costDifference = in.interventionCost - in.baselineCost - (r.baselineCost - r.scenarioCost);
+  r.interventionProgrammeCost =
+      SumProgrammeCost(in.interventionCost, scenarioProbability, scenarioAlive, in.discountRate);
+  r.baselineProgrammeCost = SumProgrammeCost(in.baselineCost, baselineProbability, baselineAlive, in.discountRate);
+  const std::vector<double> weights = QolRowWeights(qol, in.cohortSex, in.maleShare);
+  r.baselineQaly = SumQolGrid(weights, baselineProbability, baselineAlive, in.healthRateTenths);
+  r.interventionQaly = SumQolGrid(weights, scenarioProbability, scenarioAlive, in.healthRateTenths);
+  if (!CountsAsNoDifference(r.interventionQaly, r.baselineQaly))
+    r.qalyDifference = r.interventionQaly - r.baselineQaly;
+  const double scenarioTotal = r.interventionProgrammeCost + r.scenarioCost;
+  const double baselineTotal = r.baselineProgrammeCost + r.baselineCost;
+  if (!CountsAsNoDifference(scenarioTotal, baselineTotal)) r.costDifference = scenarioTotal - baselineTotal;
   const double dQ = r.qalyDifference;
   if (dQ != 0) {
     r.icer = r.costDifference / dQ;
-    if (r.interventionQaly != 0) r.averageRatio = (in.interventionCost + r.scenarioCost) / r.interventionQaly;
-    r.newHigherIcer = (in.interventionCost * (in.sensitivityPercent * 0.01 + 1) - in.baselineCost -
-                       (r.baselineCost - r.scenarioCost)) / dQ;
+    if (r.interventionQaly != 0) r.averageRatio = scenarioTotal / r.interventionQaly;
+    // The intervention's present value raised by the sensitivity percentage.
+    r.newHigherIcer = (r.costDifference + r.interventionProgrammeCost * in.sensitivityPercent * 0.01) / dQ;
   }
   r.verdict = Verdict(r.costDifference, dQ);
 
@@ -124,7 +157,7 @@ TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, 
   summary.SetCell(2, 2, "Intervention Qaly [years]");
   SetMoney(summary, 3, 2, r.interventionQaly);
   summary.SetCell(0, 3, "Scenario cost (?/pers)");
-  SetMoney(summary, 1, 3, in.interventionCost);
+  SetMoney(summary, 1, 3, r.interventionProgrammeCost);
   summary.SetCell(2, 3, "Qaly Difference [years]");
   SetMoney(summary, 3, 3, dQ);
   summary.SetCell(0, 4, "Cost difference (?/pers)");

@@ -21,6 +21,10 @@ struct TEconomicInputs {
   double interventionCost = 0;    // "Intervention cost per person per year (?)", Cint
   double baselineCost = 0;        // "Baseline cost per person per year (?)", Cbase
   double sensitivityPercent = 0;  // "Sensitivity Analysis on Int Cost (%)"
+  // Whose quality-of-life weights count: the cohort's sex (0 male, 1 female, 2 both) and, for
+  // both, the male share of the baseline trajectory weights that mixes the two weights.
+  int cohortSex = 0;
+  double maleShare = 1;
 };
 
 // Reads the inputs through `value` (setup key -> value text). The discounting rate must be a
@@ -30,12 +34,29 @@ TEconomicInputs ReadEconomicInputs(const std::function<std::string(const std::st
 // Health discount factor of data column k: (1 - tenths * 0.1 / 100)^(k - 1).
 double HealthDiscountFactor(double healthRateTenths, int column);
 
-// Present-value disease cost per person (currency, not millions) from a probability grid.
+// Present-value disease cost per person (currency, not millions) from a probability grid:
+// sum over years k of D(k) x sum over disease rows i of (cost per case of i) x P(k, i).
 double SumCostGrid(const TCostMap& costPerCase, const std::vector<TDiseases>& rowDiseases,
                    const TStringGrid& probability, double discountRate);
 
-// Discounted QALYs per person from the weight grid (male column) and a probability grid.
-double SumQolGrid(const TStringGrid& qol, const TStringGrid& probability, double healthRateTenths);
+// The quality-of-life weight of each disease row of the weight grid for a cohort of `sex`
+// (0 male, 1 female, 2 both: male and female weights mixed by `maleShare`).
+std::vector<double> QolRowWeights(const TStringGrid& qol, int sex, double maleShare);
+
+// Discounted QALYs per person: sum over years k of H(k) x max(0, alive(k) + sum over disease
+// rows i of P(k, i) x (w_i - 1)). `alive` (per year) when given, else 1 - the dead row. With
+// every weight 1 this is the discounted life-years.
+double SumQolGrid(const std::vector<double>& rowWeights, const TStringGrid& probability,
+                  const std::vector<double>* alive, double healthRateTenths);
+
+// Present value of a programme cost paid by every survivor each simulated year (currency per
+// person of the starting cohort): sum over the probability grid's years of D(k) x alive(k) x cost.
+double SumProgrammeCost(double costPerPersonYear, const TStringGrid& probability, const std::vector<double>* alive,
+                        double discountRate);
+
+// A difference counts as none when its size is at most 1e-9 of the larger of the two values
+// compared: what is left then is rounding noise, not an effect.
+bool CountsAsNoDifference(double a, double b);
 
 // A disease's quality-of-life weights (1 when not given).
 struct TQolWeights {
@@ -49,12 +70,14 @@ struct TQolWeights {
 void ShowQoL(TStringGrid& grid, const std::vector<TQolWeights>& diseases);
 
 struct TEconomicSummary {
-  double baselineCost = 0;      // CB, per person
+  double baselineCost = 0;      // CB, present-value disease cost per person
   double scenarioCost = 0;      // CS
+  double interventionProgrammeCost = 0;  // present value of the intervention cost per person
+  double baselineProgrammeCost = 0;      // present value of the baseline cost per person
   double baselineQaly = 0;      // QB
   double interventionQaly = 0;  // QS
-  double qalyDifference = 0;    // QS - QB
-  double costDifference = 0;    // Cint - Cbase - (CB - CS)
+  double qalyDifference = 0;    // QS - QB; 0 when it counts as no difference
+  double costDifference = 0;    // (Cint + CS) - (Cbase + CB), present values; 0 likewise
   std::optional<double> icer;           // none when the QALY difference is 0
   std::optional<double> averageRatio;   // none when the QALY difference or QS is 0
   std::optional<double> newHigherIcer;  // none when the QALY difference is 0
@@ -62,9 +85,12 @@ struct TEconomicSummary {
 };
 
 // Computes the summary and writes it into the summary grid (4 columns, 20 rows); rows 6 to 9
-// (life expectancy and DALYs, written by the cohort run) are left as they are.
+// (life expectancy and DALYs, written by the cohort run) are left as they are. The alive
+// shares per year, when given, are the run's full-precision ones (else 1 - the dead row).
 TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, const TStringGrid& baselineProbability,
                                   const TStringGrid& scenarioProbability, const TCostMap& combined,
-                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& inputs);
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& inputs,
+                                  const std::vector<double>* baselineAlive = nullptr,
+                                  const std::vector<double>* scenarioAlive = nullptr);
 
 }  // namespace vantrosk

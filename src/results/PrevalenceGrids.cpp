@@ -25,11 +25,6 @@ void SetCount(TStringGrid& grid, int col, int row, double exact) {
   grid.SetCellValue(col, row, FormatF6_0(RoundHalfAway(exact)), exact);
 }
 
-double AliveShare(const TStringGrid& source, int col, const std::vector<double>* alive) {
-  if (alive && col - 1 < static_cast<int>(alive->size())) return (*alive)[static_cast<size_t>(col - 1)];
-  return 1.0 - CellNumber(source, col, source.RowCount() - 1);
-}
-
 }  // namespace
 
 void WriteCohortPrevalence(TStringGrid& grid, const std::vector<std::vector<double>>& array, bool stages,
@@ -101,11 +96,17 @@ bool WriteDiseaseCaseswithratio(const TStringGrid& source, TStringGrid& target, 
   CopyHeaders(source, target);
   target.SetCell(0, rows - 1, prefix + "deaths");
   for (int i = 1; i <= rows - 2; ++i) target.SetCell(0, i, prefix + source.Cell(0, i));
-  for (int i = 1; i <= rows - 1; ++i) {
-    for (int j = 1; j < source.ColCount(); ++j) {
-      double living = AliveShare(source, j, alive);
+  for (int j = 1; j < source.ColCount(); ++j) {
+    const double living = AliveShare(source, j, alive);
+    for (int i = 1; i <= rows - 2; ++i) {
       double ratio = living > 0 ? std::min(CellNumber(source, j, i) / living, 1.0) : 0.0;
       target.SetCellValue(j, i, FormatF8_0(ratio * kPer100000), ratio * kPer100000);
+    }
+    // Deaths: the dead share of the starting cohort, so the count keeps rising to 100,000 and
+    // the [B-S] row keeps showing the lives a scenario saves.
+    if (rows >= 2) {
+      const double dead = std::clamp(CellNumber(source, j, rows - 1), 0.0, 1.0) * kPer100000;
+      target.SetCellValue(j, rows - 1, FormatF8_0(dead), dead);
     }
   }
   Utils::adjustStringGrid(&target);
@@ -126,9 +127,8 @@ void WriteCasesAvoided(const TStringGrid& baseline, const TStringGrid& scenario,
   Utils::adjustStringGrid(&target);
 }
 
-bool WriteCasesAvoidedperratio(TStringGrid& baseline, const TStringGrid& labels, TStringGrid& scenario,
-                               TStringGrid& target, int cohortNumber, const std::string& scenarioChoice) {
-  if (cohortNumber < 0) return false;
+void WriteCasesAvoidedperratio(TStringGrid& baseline, const TStringGrid& labels, TStringGrid& scenario,
+                               TStringGrid& target, const std::string& scenarioChoice) {
   target.SetRowCount(baseline.RowCount());
   target.SetColCount(baseline.ColCount());
   std::string prefix = "[B-S]";
@@ -146,7 +146,6 @@ bool WriteCasesAvoidedperratio(TStringGrid& baseline, const TStringGrid& labels,
   Utils::adjustStringGrid(&baseline);
   Utils::adjustStringGrid(&scenario);
   Utils::adjustStringGrid(&target);
-  return true;
 }
 
 }  // namespace vantrosk

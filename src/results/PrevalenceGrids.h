@@ -33,8 +33,8 @@ void WriteCohortPrevalence(TStringGrid& grid, const std::vector<std::vector<doub
 bool WriteDiseaseCases(const TStringGrid& source, TStringGrid& target, const std::string& prefix,
                        std::optional<double> cohortSize, const std::vector<double>* alive = nullptr);
 
-// Probabilities to cases per 100,000 of the surviving cohort (the dead row: deaths per
-// 100,000 of the survivors), capped at 100,000; 0 in a year nobody is alive.
+// Probabilities to cases per 100,000 of the surviving cohort, capped at 100,000 and 0 in a year
+// nobody is alive; the dead row: deaths by that year per 100,000 of the starting cohort.
 bool WriteDiseaseCaseswithratio(const TStringGrid& source, TStringGrid& target, const std::string& prefix,
                                 const std::vector<double>* alive = nullptr);
 
@@ -42,9 +42,8 @@ bool WriteDiseaseCaseswithratio(const TStringGrid& source, TStringGrid& target, 
 void WriteCasesAvoided(const TStringGrid& baseline, const TStringGrid& scenario, TStringGrid& target);
 
 // [B-S] of two per-100,000 (or stage) grids, labelled from `labels`. `scenarioChoice` is the
-// setup's scenario selection of the run's risk factor. False, writing nothing, when
-// `cohortNumber` is negative.
-bool WriteCasesAvoidedperratio(TStringGrid& baseline, const TStringGrid& labels, TStringGrid& scenario,
-                               TStringGrid& target, int cohortNumber, const std::string& scenarioChoice);
+// setup's scenario selection of the run's risk factor.
+void WriteCasesAvoidedperratio(TStringGrid& baseline, const TStringGrid& labels, TStringGrid& scenario,
+                               TStringGrid& target, const std::string& scenarioChoice);
 
 }  // namespace vantrosk

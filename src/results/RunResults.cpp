@@ -13,15 +13,14 @@ TRunResultOutcome WriteRunResults(const TResultGridRefs& g, const TRunResultInpu
   ok = WriteDiseaseCaseswithratio(*g.StringGrid3, *g.StringGrid14, "[B] ", &in.baselineAlive) && ok;
   ok = WriteDiseaseCaseswithratio(*g.StringGrid6, *g.StringGrid15, "[S] ", &in.scenarioAlive) && ok;
   WriteCasesAvoided(*g.StringGrid8, *g.StringGrid9, *g.StringGrid7);
-  ok = WriteCasesAvoidedperratio(*g.StringGrid14, *g.StringGrid3, *g.StringGrid15, *g.StringGrid16, in.cohortNumber,
-                                 in.scenarioChoice) && ok;
-  ok = WriteCasesAvoidedperratio(*g.StringGrid19, *g.StringGrid19, *g.StringGrid17, *g.StringGrid18, in.cohortNumber,
-                                 in.scenarioChoice) && ok;
+  WriteCasesAvoidedperratio(*g.StringGrid14, *g.StringGrid3, *g.StringGrid15, *g.StringGrid16, in.scenarioChoice);
+  WriteCasesAvoidedperratio(*g.StringGrid19, *g.StringGrid19, *g.StringGrid17, *g.StringGrid18, in.scenarioChoice);
 
   WriteCostGrids(*g.StringGrid14, *g.StringGrid15, *g.StringGrid16, *g.BaselineCosts, *g.ScenarioCosts,
                  *g.DifferenceCosts, in.costMaps, in.economics.discountRate, in.runFolder);
   out.summary = WriteSummaryGrid(*g.StringGrid2, *g.StringGrid5, *g.StringGrid3, *g.StringGrid6,
-                                 in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics);
+                                 in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics,
+                                 &in.baselineAlive, &in.scenarioAlive);
   out.ok = ok;
   if (ok) {
     out.saved = save ? save()

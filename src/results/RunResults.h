@@ -18,7 +18,6 @@ struct TRunResultInputs {
   std::optional<double> cohortSize;    // N of the count grids; none when a population file is missing
   std::vector<double> baselineAlive;   // weighted alive share per year, baseline weights
   std::vector<double> scenarioAlive;   // the same, scenario weights
-  int cohortNumber = 0;                // "coh_number" of the run record
   std::string scenarioChoice;          // setup value "scenario[<risk factor name>]"
   TCostMaps costMaps;
   TEconomicInputs economics;

@@ -20,7 +20,6 @@ TRunResultInputs FixtureInputs(const fs::path& folder) {
   in.cohortSize = 250000;
   in.baselineAlive = {1.0, 0.988, 0.9749};
   in.scenarioAlive = {1.0, 0.98801, 0.97496};
-  in.cohortNumber = 3;
   in.scenarioChoice = "[Scenario: share moves]";
   in.costMaps = BuildCostMaps({{chd, 120.5f, 30.25f, 10, 200}, {uns, 0, 0, 0, 0}, {dia, 80, 15.5f, 5, 100.75f}});
   in.economics = {3.5, 35, 25, 0, 10};

@@ -73,10 +73,11 @@ TEST(DiseaseCaseswithratio, PerHundredThousandOfTheSurvivors) {
   };
   const std::vector<Case> cases = {
       {0.05, 0.0, 1.0, "5000", "0"},
-      {0.045, 0.1, 0.9, "5000", "11111"},       // dead row: d / (1 - d) per 100,000
-      {0.9, 0.2, 0.8, "100000", "25000"},       // capped at 100,000
-      {0.0, 1.0, 0.0, "0", "0"},                // everyone dead: every value 0
+      {0.045, 0.1, 0.9, "5000", "10000"},       // dead row: d per 100,000 of the starting cohort
+      {0.9, 0.2, 0.8, "100000", "20000"},       // capped at 100,000
+      {0.0, 1.0, 0.0, "0", "100000"},           // everyone dead: no cases, every death counted
       {1e-9, 1.0 - 1e-9, 1e-9, "100000", "100000"},
+      {0.1, 0.7, 0.3, "33333", "70000"},        // past half dead the deaths keep rising
   };
   for (const auto& c : cases) {
     TStringGrid prob;
@@ -98,7 +99,23 @@ TEST(DiseaseCaseswithratio, AliveShareOfZeroGivesZeroEvenWhenTheDeadShareIsSligh
   TStringGrid ratio;
   std::vector<double> alive = {0.0};
   WriteDiseaseCaseswithratio(prob, ratio, "[B] ", &alive);
-  EXPECT_EQ(ratio.Cell(1, 3), "0");
+  EXPECT_EQ(ratio.Cell(1, 1), "0");
+  EXPECT_EQ(ratio.Cell(1, 3), "100000");
+}
+
+TEST(CasesAvoidedperratio, DeathsDifferenceFollowsTheDeadSharesOfTheStartingCohort) {
+  // Late in a run most of the cohort has died; the scenario still saves 0.4 % of it. Deaths
+  // counted per survivor would reach the cap in both and show no difference.
+  TStringGrid base, sce, baseRatio, sceRatio, diff;
+  WriteCohortPrevalence(base, {{0.01, 0.0, 0.01, 0.60}, {0.01, 0.0, 0.01, 0.95}}, false, FixtureDiseases(), 2018);
+  WriteCohortPrevalence(sce, {{0.01, 0.0, 0.01, 0.596}, {0.01, 0.0, 0.01, 0.946}}, false, FixtureDiseases(), 2018);
+  WriteDiseaseCaseswithratio(base, baseRatio, "[B] ");
+  WriteDiseaseCaseswithratio(sce, sceRatio, "[S] ");
+  WriteCasesAvoidedperratio(baseRatio, base, sceRatio, diff, "");
+  EXPECT_EQ(baseRatio.Cell(2, 3), "95000");
+  EXPECT_EQ(diff.Cell(1, 3), "400");
+  EXPECT_EQ(diff.Cell(2, 3), "400");
+  EXPECT_EQ(diff.Cell(0, 3), "[B-S]deaths");
 }
 
 TEST(CasesAvoidedperratio, SmallDifferencesSurviveTheRoundedTexts) {
@@ -110,7 +127,7 @@ TEST(CasesAvoidedperratio, SmallDifferencesSurviveTheRoundedTexts) {
   std::vector<double> alive = {1.0};
   WriteDiseaseCaseswithratio(base, baseRatio, "[B] ", &alive);
   WriteDiseaseCaseswithratio(sce, sceRatio, "[S] ", &alive);
-  ASSERT_TRUE(WriteCasesAvoidedperratio(baseRatio, base, sceRatio, diff, 3, "[Scenario: 25% move]"));
+  WriteCasesAvoidedperratio(baseRatio, base, sceRatio, diff, "[Scenario: 25% move]");
   EXPECT_EQ(diff.Cell(1, 1), "3");
   EXPECT_EQ(diff.Cell(1, 2), "10");
   EXPECT_NEAR(*diff.CellValue(1, 1), 3.0, 1e-9);
@@ -118,20 +135,16 @@ TEST(CasesAvoidedperratio, SmallDifferencesSurviveTheRoundedTexts) {
   EXPECT_EQ(diff.Cell(0, 0), "Year");
 }
 
-TEST(CasesAvoidedperratio, AttributableScenarioPrefixAndNegativeCohort) {
+TEST(CasesAvoidedperratio, AttributableScenarioPrefix) {
   TResultGrids g;
   test::WriteFixtureProbabilities(g);
-  ASSERT_TRUE(WriteCasesAvoidedperratio(g.StringGrid19, g.StringGrid19, g.StringGrid17, g.StringGrid18, 1,
-                                        "[Scenario: attributable to air pollution]"));
+  WriteCasesAvoidedperratio(g.StringGrid19, g.StringGrid19, g.StringGrid17, g.StringGrid18,
+                            "[Scenario: attributable to air pollution]");
   EXPECT_EQ(g.StringGrid18.Cell(0, 3),
             "[B-S] for: [Scenario: attributable to air pollution]for:  diabetes.1");
   EXPECT_EQ(g.StringGrid18.Cell(3, 3), "-3");  // 2410 - 2413 per 100,000
   EXPECT_EQ(g.StringGrid18.Cell(3, 4), "6");   // 2510 - 2504
   EXPECT_NEAR(*g.StringGrid18.CellValue(3, 3), -3.0, 1e-9);
-
-  TStringGrid untouched(2, 2);
-  EXPECT_FALSE(WriteCasesAvoidedperratio(g.StringGrid19, g.StringGrid19, g.StringGrid17, untouched, -1, ""));
-  EXPECT_EQ(untouched.RowCount(), 2);
 }
 
 TEST(CasesAvoided, StartsWithNumberAliveAndEndsWithTheLastDisease) {
