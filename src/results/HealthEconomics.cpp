@@ -116,17 +116,18 @@ void ShowQoL(TStringGrid& grid, const std::vector<TQolWeights>& diseases) {
 
 TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, const TStringGrid& baselineProbability,
                                   const TStringGrid& scenarioProbability, const TCostMap& combined,
-                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in,
-                                  const std::vector<double>* baselineAlive, const std::vector<double>* scenarioAlive) {
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
   TEconomicSummary r;
   r.baselineCost = SumCostGrid(combined, rowDiseases, baselineProbability, in.discountRate);
   r.scenarioCost = SumCostGrid(combined, rowDiseases, scenarioProbability, in.discountRate);
   r.interventionProgrammeCost =
-      SumProgrammeCost(in.interventionCost, scenarioProbability, scenarioAlive, in.discountRate);
-  r.baselineProgrammeCost = SumProgrammeCost(in.baselineCost, baselineProbability, baselineAlive, in.discountRate);
+      SumProgrammeCost(in.interventionCost, scenarioProbability, nullptr, in.discountRate);
+  r.baselineProgrammeCost = SumProgrammeCost(in.baselineCost, baselineProbability, nullptr, in.discountRate);
   const std::vector<double> weights = QolRowWeights(qol, in.cohortSex, in.maleShare);
-  r.baselineQaly = SumQolGrid(weights, baselineProbability, baselineAlive, in.healthRateTenths);
-  r.interventionQaly = SumQolGrid(weights, scenarioProbability, scenarioAlive, in.healthRateTenths);
+  r.baselineQaly = SumQolGrid(weights, baselineProbability, nullptr, in.healthRateTenths);
+  r.interventionQaly = SumQolGrid(weights, scenarioProbability, nullptr, in.healthRateTenths);
+  r.baselineLifeYears = SumQolGrid({}, baselineProbability, nullptr, 0);
+  r.interventionLifeYears = SumQolGrid({}, scenarioProbability, nullptr, 0);
   if (!CountsAsNoDifference(r.interventionQaly, r.baselineQaly))
     r.qalyDifference = r.interventionQaly - r.baselineQaly;
   const double scenarioTotal = r.interventionProgrammeCost + r.scenarioCost;

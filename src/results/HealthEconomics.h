@@ -76,6 +76,10 @@ struct TEconomicSummary {
   double baselineProgrammeCost = 0;      // present value of the baseline cost per person
   double baselineQaly = 0;      // QB
   double interventionQaly = 0;  // QS
+  // Life-years per person: the alive shares of the simulated years summed, undiscounted (the
+  // QALYs with every weight 1 and no health discounting).
+  double baselineLifeYears = 0;
+  double interventionLifeYears = 0;
   double qalyDifference = 0;    // QS - QB; 0 when it counts as no difference
   double costDifference = 0;    // (Cint + CS) - (Cbase + CB), present values; 0 likewise
   std::optional<double> icer;           // none when the QALY difference is 0
@@ -85,12 +89,11 @@ struct TEconomicSummary {
 };
 
 // Computes the summary and writes it into the summary grid (4 columns, 20 rows); rows 6 to 9
-// (life expectancy and DALYs, written by the cohort run) are left as they are. The alive
-// shares per year, when given, are the run's full-precision ones (else 1 - the dead row).
+// (life expectancy and DALYs, written by the cohort run) are left as they are. The alive share
+// of a year is 1 - the exact dead share of the grid: baseline and scenario then agree exactly
+// where nobody has moved yet, whatever the last bits of the two weight sums.
 TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TStringGrid& qol, const TStringGrid& baselineProbability,
                                   const TStringGrid& scenarioProbability, const TCostMap& combined,
-                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& inputs,
-                                  const std::vector<double>* baselineAlive = nullptr,
-                                  const std::vector<double>* scenarioAlive = nullptr);
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& inputs);
 
 }  // namespace vantrosk

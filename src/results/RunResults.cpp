@@ -19,8 +19,7 @@ TRunResultOutcome WriteRunResults(const TResultGridRefs& g, const TRunResultInpu
   WriteCostGrids(*g.StringGrid14, *g.StringGrid15, *g.StringGrid16, *g.BaselineCosts, *g.ScenarioCosts,
                  *g.DifferenceCosts, in.costMaps, in.economics.discountRate, in.runFolder);
   out.summary = WriteSummaryGrid(*g.StringGrid2, *g.StringGrid5, *g.StringGrid3, *g.StringGrid6,
-                                 in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics,
-                                 &in.baselineAlive, &in.scenarioAlive);
+                                 in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics);
   out.ok = ok;
   if (ok) {
     out.saved = save ? save()

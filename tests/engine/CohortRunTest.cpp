@@ -10,6 +10,7 @@
 #include "engine/Tool64.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
+#include "riskfactors/Pdf.h"
 
 namespace vantrosk {
 namespace {
@@ -34,7 +35,9 @@ struct TRunOutcome {
 };
 
 // One cohort run of the fixture program folder with a short horizon.
-TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::string, std::string>& choices = {}) {
+// `raw` values are written into the setup as a setup file would hold them, past the pick lists.
+TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::string, std::string>& choices = {},
+                       const std::map<std::string, std::string>& raw = {}) {
   test::ProgramCopy program;
   TRecordingDialog dialog;
   TTool64 tool(program.base(), rf_no2, dialog);
@@ -43,6 +46,7 @@ TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::stri
   std::map<std::string, std::string> set = {{"stop year", "2030"}};
   for (const auto& [k, v] : choices) set[k] = v;
   for (const auto& [k, v] : set) EXPECT_TRUE(tool.setup.ChooseValue(k, v, error)) << k << ": " << error;
+  for (const auto& [k, v] : raw) tool.setup.ValueListEditor1.SetValues(k, v);
   TCohortRun run(tool);
   run.engine = engine;
   run.threads = threads;
@@ -107,6 +111,70 @@ TEST(CohortRun, ANoMoveScenarioChangesNothing) {
   EXPECT_EQ(run.summary.costDifference, 0.0);
   EXPECT_FALSE(run.summary.icer.has_value());
   EXPECT_EQ(run.summary.verdict, "");
+}
+
+TEST(CohortRun, OverSixtyFiveQalysStayBelowTheLifeYears) {
+  TRunOutcome run = RunFixture(seFast, 2,
+                               {{"cohort", "[65+] [all exposure groups] "}, {"Health discounting rate (%) x 10", "0"}},
+                               {{"stop year", "last person dead"}});
+  ASSERT_TRUE(run.ok);
+  const TEconomicSummary& e = run.summary;
+  // The cohort dies out: life-years per person are the years from the start age (the start
+  // year counted whole), and the QALYs lose the years lived with disease at weight below 1.
+  EXPECT_GT(e.baselineLifeYears, run.sums.lifeExpectancyBaseline - 110 + 1);
+  EXPECT_LT(e.baselineLifeYears, run.sums.lifeExpectancyBaseline - 65 + 1);
+  EXPECT_LT(e.baselineQaly, e.baselineLifeYears);
+  EXPECT_LT(e.interventionQaly, e.interventionLifeYears);
+  EXPECT_GT(e.baselineQaly, 0.8 * e.baselineLifeYears);
+  // The scenario saves lives, so it also gains QALYs.
+  EXPECT_GT(e.qalyDifference, 0);
+}
+
+TEST(CohortRun, SameStartAndStopYearGivesNoIcer) {
+  TRunOutcome run = RunFixture(seFast, 2, {{"[% move to area with low NO2]", "50"}}, {{"stop year", "2015"}});
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.sums.baselineDisease.rows, 1);
+  EXPECT_EQ(run.summary.qalyDifference, 0.0);
+  EXPECT_FALSE(run.summary.icer.has_value());
+  EXPECT_FALSE(run.summary.averageRatio.has_value());
+  EXPECT_EQ(run.summary.verdict, "");
+}
+
+TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {
+  test::TempDir dir;
+  TS64runSpec spec;
+  // Range k of the male density: 1000 k people; of the female: 1000 k + 7.
+  for (size_t k = 1; k < 6; ++k) {
+    for (int sex = 0; sex < 2; ++sex) {
+      Tpdf pdf = Tpdf::Uniform(ev_anevent, 0, 100, 101, "pop");
+      pdf.population = static_cast<int>(1000 * k) + 7 * sex;
+      const fs::path file = dir.path() / ("pop" + std::to_string(sex) + std::to_string(k) + ".pf");
+      ASSERT_TRUE(pdf.SaveToFile(file));
+      (sex == 0 ? spec.maleDensities : spec.femaleDensities)[k] = file.string();
+    }
+  }
+  struct Case {
+    int cohortNumber, sex;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {-1, 2, 1000},  // a single person
+      {0, 0, 1000},   // [1 to 18]: range 1
+      {1, 2, 4007},   // [18+]: range 2, both sexes
+      {4, 1, 5007},   // [65+]: range 5, female
+      {5, 0, 1000},   // [1 to 18], high exposure: range 1 again
+      {9, 2, 10007},  // [65+], high exposure
+  };
+  for (const auto& c : cases) {
+    spec.cohortNumber = c.cohortNumber;
+    spec.sex = c.sex;
+    auto n = TCohortRun::CohortSize(spec);
+    ASSERT_TRUE(n.has_value()) << c.cohortNumber;
+    EXPECT_EQ(*n, c.expected) << c.cohortNumber;
+  }
+  spec.cohortNumber = 2;
+  spec.maleDensities[3] = (dir.path() / "missing.pf").string();
+  EXPECT_FALSE(TCohortRun::CohortSize(spec).has_value());
 }
 
 }  // namespace
