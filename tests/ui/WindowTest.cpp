@@ -77,6 +77,13 @@ QString CompareGridWithFile(const TStringGridModel& model, const fs::path& file)
   return {};
 }
 
+// File text with the program folder's path (trajectory files name their risk-factor file) put as "<base>".
+std::string WithBase(std::string text, const fs::path& base) {
+  const std::string path = base.string();
+  for (size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "<base>");
+  return text;
+}
+
 std::set<std::string> FileNames(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
@@ -142,7 +149,8 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
   }
   QCOMPARE(FileNames(guiFolder), FileNames(cliFolder));
   for (const std::string& name : FileNames(cliFolder))
-    QVERIFY2(ReadBytes(guiFolder / name) == ReadBytes(cliFolder / name), name.c_str());
+    QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) == WithBase(ReadBytes(cliFolder / name), cli.path()),
+             name.c_str());
 
   // File / "Delete Output Folder" asks first: Abort keeps the run, OK deletes it and says so.
   QAction* clear = nullptr;
@@ -179,8 +187,7 @@ void TWindowTest::pickListChoiceReachesRunSpecificationAndResetRestores() {
 
   // The pick list is a read-only combo box; choosing in it changes the setup at once.
   const QModelIndex cell = model.index(row, 1);
-  view.setCurrentIndex(cell);
-  view.edit(cell);
+  view.setCurrentIndex(cell);  // opens the editor (every edit trigger is on)
   auto* combo = view.viewport()->findChild<QComboBox*>();
   QVERIFY(combo);
   QVERIFY(!combo->isEditable());
