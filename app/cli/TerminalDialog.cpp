@@ -28,12 +28,13 @@ TModalResult TTerminalDialog::MessageDlg(const std::string& text, TMsgDlgType ty
       std::fprintf(stderr, "\n");
       return ResultOf(buttons.back());
     }
-    for (TMsgDlgBtn b : buttons) {
-      const std::string name = names[static_cast<int>(b)];
-      if (!answer.empty() && std::tolower(static_cast<unsigned char>(answer[0])) ==
-                                 std::tolower(static_cast<unsigned char>(name[0])))
-        return ResultOf(b);
-    }
+    if (answer.empty()) continue;
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[0])));
+    for (TMsgDlgBtn b : buttons)
+      if (first == std::tolower(static_cast<unsigned char>(names[static_cast<int>(b)][0]))) return ResultOf(b);
+    // "yes" and "no" also answer an OK/Cancel question: the first button agrees, the last declines.
+    if (first == 'y') return ResultOf(buttons.front());
+    if (first == 'n') return ResultOf(buttons.back());
   }
 }
 

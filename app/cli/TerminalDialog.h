@@ -11,7 +11,8 @@ class TTerminalDialog : public TConsoleDialog {
   // pipe it in); otherwise a choice without a terminal takes the first button.
   explicit TTerminalDialog(bool alwaysAsk = false);
   // Prints the text and the buttons, reads a line and takes the button whose name starts with
-  // its first letter (asking again otherwise); at end of input, the last button.
+  // its first letter, else "y" for the first button and "n" for the last (asking again
+  // otherwise); at end of input, the last button.
   TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
                           const std::vector<TMsgDlgBtn>& buttons) override;
 

@@ -213,9 +213,6 @@ TEST_F(TrajectoryRunTest, ADiseaseListWithoutTheUnspecifiedDiseaseStopsTheRunWit
   EXPECT_TRUE(dialog.Said("cannot proceed; the disease list does not have an unspec-disease"));
 }
 
-}  // namespace
-}  // namespace vantrosk
-
 // Raises the cancel flag once the progress bar has moved.
 class TCancellingDialog : public TRecordingDialog {
  public:
@@ -252,3 +249,6 @@ TEST_F(TrajectoryRunTest, CancelStopsBetweenTrajectoriesAndGivesNoResult) {
   EXPECT_FALSE(whole.cancelled);
   EXPECT_TRUE(whole.ok);
 }
+
+}  // namespace
+}  // namespace vantrosk
