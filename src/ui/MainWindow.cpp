@@ -66,7 +66,10 @@ TMainWindow::~TMainWindow() {
   if (worker_) {
     run_->cancelRequested = true;
     worker_->wait();
+    delete worker_;
   }
+  // The views read the core's grids through their models: they go before the core objects.
+  delete takeCentralWidget();
 }
 
 void TMainWindow::BuildSetupPage() {
@@ -84,7 +87,9 @@ void TMainWindow::BuildSetupPage() {
   setupView_->setSelectionMode(QAbstractItemView::SingleSelection);
   setupView_->verticalHeader()->hide();
   setupView_->horizontalHeader()->setStretchLastSection(true);
-  setupView_->setWordWrap(false);
+  // Long comments wrap inside their column rather than being cut off.
+  setupView_->setWordWrap(true);
+  setupView_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   setupView_->setToolTip(tr("You may change the parameters"));
   auto fit = [this] {
     setupView_->resizeColumnToContents(0);

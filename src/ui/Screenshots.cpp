@@ -61,15 +61,14 @@ void StartScreenshots(TIntroWindow& launcher, const QString& folder) {
     Save(*main, folder, QStringLiteral("01-help-cost-guide"));
     QObject::connect(main, &TMainWindow::workFinished, main, [main, folder] {
       ShootPages(*main, folder);
+      main->SetDarkMode(true);
+      main->Pages()->setCurrentIndex(TMainWindow::pgSetup);
+      Save(*main, folder, QStringLiteral("90-dark-setup"));
+      main->Pages()->setCurrentIndex(TMainWindow::pgCosts);
+      Save(*main, folder, QStringLiteral("91-dark-costs"));
       QApplication::exit(0);
     });
     main->RunCohortButtonClick();
-    QTimer::singleShot(150, main, [main, folder] {
-      if (main->IsRunning()) {
-        main->Pages()->setCurrentIndex(TMainWindow::pgSetup);
-        Save(*main, folder, QStringLiteral("01-setup-running"));
-      }
-    });
   });
 }
 

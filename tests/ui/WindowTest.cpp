@@ -3,6 +3,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,7 @@
 #include "engine/CohortRun.h"
 #include "engine/Tool64.h"
 #include "platform/TextCodec.h"
+#include "ui/GridView.h"
 #include "ui/Launcher.h"
 #include "ui/MainWindow.h"
 #include "ui/StringGridModel.h"
@@ -152,6 +155,19 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
     QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) == WithBase(ReadBytes(cliFolder / name), cli.path()),
              name.c_str());
 
+  // Ctrl+C on a result grid copies the selected cells as tab-separated rows.
+  TStringGridModel* costs = main->GridModel("BaselineCosts");
+  TGridView* costView = nullptr;
+  for (TGridView* v : main->findChildren<TGridView*>())
+    if (v->model() == costs) costView = v;
+  QVERIFY(costView);
+  costView->selectionModel()->select(QItemSelection(costs->index(0, 0), costs->index(1, 1)),
+                                     QItemSelectionModel::Select);
+  QTest::keyClick(costView, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(),
+           costs->index(0, 0).data().toString() + "\t" + costs->index(0, 1).data().toString() + "\n" +
+               costs->index(1, 0).data().toString() + "\t" + costs->index(1, 1).data().toString() + "\n");
+
   // File / "Delete Output Folder" asks first: Abort keeps the run, OK deletes it and says so.
   QAction* clear = nullptr;
   for (QAction* a : main->findChildren<QAction*>())
@@ -214,6 +230,18 @@ void TWindowTest::pickListChoiceReachesRunSpecificationAndResetRestores() {
 
   main->ResetButton()->click();
   QCOMPARE(model.index(row, 1).data().toString(), shipped);
+
+  // View/Graphs: font size steps reach every control; dark mode darkens the windows.
+  const int size = view.font().pointSize();
+  main->ChangeFontSize(+1);
+  QCOMPARE(view.font().pointSize(), size + 1);
+  QCOMPARE(main->RunButton()->font().pointSize(), size + 1);
+  main->ChangeFontSize(-2);
+  QCOMPARE(view.font().pointSize(), size - 1);
+  main->SetDarkMode(true);
+  QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+  main->SetDarkMode(false);
+  QVERIFY(QApplication::palette().color(QPalette::Window).lightness() >= 128);
   QCOMPARE(QString::fromStdString(main->Tool().SetupValue("start year")), shipped);
 }
 
