@@ -103,6 +103,7 @@ class TWindowTest : public QObject {
   void restoreDefaultsAsksBacksUpAndRestores();
   void cancelLeavesNoResultAndSecondRunIsRefused();
   void missingAreaListAndLogoLeaveUsableLauncher();
+  void dataInputRoundTripWaitsForTheSpreadsheetApplication();
 };
 
 void TWindowTest::runFromWindowMatchesCommandLine() {
@@ -242,6 +243,13 @@ void TWindowTest::pickListChoiceReachesRunSpecificationAndResetRestores() {
   QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
   main->SetDarkMode(false);
   QVERIFY(QApplication::palette().color(QPalette::Window).lightness() >= 128);
+
+  // An area chosen in the setup is the launcher's choice when the window closes.
+  const int areaRow = SetupRow(model, QStringLiteral("geographical area"));
+  QVERIFY(model.setData(model.index(areaRow, 1), QStringLiteral("London")));
+  main->close();
+  QVERIFY(QTest::qWaitFor([&] { return !launcher.MainWindow(); }));
+  QCOMPARE(launcher.Areas()->currentText(), QStringLiteral("London"));
   QCOMPARE(QString::fromStdString(main->Tool().SetupValue("start year")), shipped);
 }
 
@@ -331,6 +339,27 @@ void TWindowTest::missingAreaListAndLogoLeaveUsableLauncher() {
   QVERIFY(WaitForWork(*main));
   QVERIFY(!main->Run().resultsAvailable);
   QVERIFY(boxes.texts.size() >= 2);
+}
+
+void TWindowTest::dataInputRoundTripWaitsForTheSpreadsheetApplication() {
+  TScratchProgram program;
+  // A spreadsheet application that keeps the workbook open a while and closes it unchanged.
+  const fs::path app = program.path() / "fake-spreadsheet.sh";
+  { std::ofstream(app) << "#!/bin/sh\ntest -f \"$1\" || exit 3\nsleep 6\n"; }
+  fs::permissions(app, fs::perms::owner_all);
+  qputenv("VANTROSK_SPREADSHEET", QByteArray::fromStdString(app.string()));
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  launcher.show();
+  launcher.Button(QStringLiteral("View / Change Input Data"))->click();
+  // The launcher waits without blocking its event loop, and takes no second command meanwhile.
+  QTest::qWait(500);
+  QVERIFY(!launcher.isEnabled());
+  QVERIFY(boxes.texts.isEmpty());
+  QVERIFY(QTest::qWaitFor([&] { return launcher.isEnabled(); }, 60000));
+  qunsetenv("VANTROSK_SPREADSHEET");
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("No input data changed")), qPrintable(boxes.texts[0]));
 }
 
 int main(int argc, char** argv) {
