@@ -167,7 +167,7 @@ void TIntroWindow::OpenPollutant(TRiskFactorType rf) {
 void TIntroWindow::RestoreDefaultsClick() {
   if (main_ || worker_) return;
   const QString area = areas_->currentText();
-  RestoreDefaults(base_, shipped_, *dialog_);
+  Guarded(*dialog_, [this] { RestoreDefaults(base_, shipped_, *dialog_); });
   LoadAreas(area);
 }
 

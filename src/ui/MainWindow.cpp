@@ -235,7 +235,7 @@ void TMainWindow::BuildMenus() {
   QAction* open = file->addAction(tr("Open Output Folder"));
   connect(open, &QAction::triggered, this, [this] { OpenFolder(OutputFolder(base_), *dialog_); });
   QAction* clear = file->addAction(tr("Delete Output Folder"));
-  connect(clear, &QAction::triggered, this, [this] { tool_->ClearOutput(); });
+  connect(clear, &QAction::triggered, this, [this] { Guarded(*dialog_, [this] { tool_->ClearOutput(); }); });
   idleActions_ << clear;
   file->addSeparator();
   QAction* quit = file->addAction(tr("Quit"));
@@ -287,18 +287,21 @@ std::string TMainWindow::AreaValue() const { return tool_->SetupValue("geographi
 
 bool TMainWindow::ChooseSetupValue(int row, const std::string& value) {
   if (worker_) return false;
-  std::string error;
-  TSetupEditor& setup = tool_->setup;
-  if (!setup.ChooseValue(setup.ValueListEditor1.Key(row), value, error)) {
-    dialog_->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-    return false;
-  }
-  return setup.ValueListEditor1Validate(row);
+  bool ok = false;
+  Guarded(*dialog_, [&] {
+    std::string error;
+    TSetupEditor& setup = tool_->setup;
+    if (!setup.ChooseValue(setup.ValueListEditor1.Key(row), value, error))
+      dialog_->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    else
+      ok = setup.ValueListEditor1Validate(row);
+  });
+  return ok;
 }
 
 void TMainWindow::ResetToDefaultButtonClick() {
   if (worker_) return;
-  tool_->setup.ResetToDefault();
+  Guarded(*dialog_, [this] { tool_->setup.ResetToDefault(); });
   setupModel_->Refresh();
 }
 
@@ -309,9 +312,13 @@ void TMainWindow::ShowGuide(bool ok) {
   pages_->setCurrentIndex(pgHelp);
 }
 
-void TMainWindow::Glossary1Click() { ShowGuide(tool_->Glossary1Click()); }
+void TMainWindow::Glossary1Click() {
+  Guarded(*dialog_, [this] { ShowGuide(tool_->Glossary1Click()); });
+}
 
-void TMainWindow::Costcalculationguide1Click() { ShowGuide(tool_->Costcalculationguide1Click()); }
+void TMainWindow::Costcalculationguide1Click() {
+  Guarded(*dialog_, [this] { ShowGuide(tool_->Costcalculationguide1Click()); });
+}
 
 void TMainWindow::ChangeFontSize(int delta) {
   QFont f = font();

@@ -54,6 +54,16 @@ TModalResult TQtDialog::ShowBox(const std::string& text, TMsgDlgType type, const
   return buttons.empty() ? TModalResult::mrOK : ResultOf(buttons.back());
 }
 
+bool Guarded(TDialog& dialog, const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception& e) {
+    dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+  }
+  return false;
+}
+
 void TQtDialog::SetStatusText(const std::string& text) { emit statusText(ToQ(text)); }
 
 void TQtDialog::SetProgress(int position) { emit progress(position); }

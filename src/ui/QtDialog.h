@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/Dialog.h"
 
@@ -31,5 +32,9 @@ class TQtDialog : public QObject, public TDialog {
 
   QPointer<QWidget> window_;
 };
+
+// Runs a command of the window; an exception from the core is shown in an error box and the
+// window goes on (an exception must never leave a Qt event handler). False when one was thrown.
+bool Guarded(TDialog& dialog, const std::function<void()>& command);
 
 }  // namespace vantrosk::ui

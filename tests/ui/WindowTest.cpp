@@ -104,6 +104,7 @@ class TWindowTest : public QObject {
   void cancelLeavesNoResultAndSecondRunIsRefused();
   void missingAreaListAndLogoLeaveUsableLauncher();
   void dataInputRoundTripWaitsForTheSpreadsheetApplication();
+  void failedRunIsToldAndTheWindowGoesOn();
 };
 
 void TWindowTest::runFromWindowMatchesCommandLine() {
@@ -360,6 +361,29 @@ void TWindowTest::dataInputRoundTripWaitsForTheSpreadsheetApplication() {
   qunsetenv("VANTROSK_SPREADSHEET");
   QCOMPARE(boxes.texts.size(), 1);
   QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("No input data changed")), qPrintable(boxes.texts[0]));
+}
+
+void TWindowTest::failedRunIsToldAndTheWindowGoesOn() {
+  TScratchProgram program;
+  const fs::path output = program.path() / "Output";
+  { std::ofstream(output) << "not a folder"; }
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(!main->Run().resultsAvailable);
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Cannot create the run folder ")), qPrintable(boxes.texts[0]));
+  QCOMPARE(boxes.texts[1], QStringLiteral("Initialisation failed"));
+
+  fs::remove(output);
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(main->Run().resultsAvailable);
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY(fs::exists(main->Tool().RunFolder() / "Base_Prev.txt"));
 }
 
 int main(int argc, char** argv) {
