@@ -391,6 +391,7 @@ void TMainWindow::InitialiseRunButtonClick() {
   StartWork(tr("Initialising the run ..."), [this] { return tool_->initialiserun1Click(); },
             [this](bool ok) {
               setWindowTitle(ToQ(tool_->Caption));
+              if (!tool_->RunSpecPageCaption.empty()) pages_->setTabText(pgRunSpec, ToQ(tool_->RunSpecPageCaption));
               status_->setText(ok ? tr("Run initialised") : tr("Initialisation failed"));
               ShowPage(pgRunSpec, true);
               pages_->setCurrentIndex(pgRunSpec);
