@@ -18,4 +18,9 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
+if [[ "$build" == build ]] && ! ctest --test-dir "$build" -N -L gui | grep -q 'Total Tests: [1-9]'; then
+  echo "The window tests are missing: Qt 6 Widgets was not found (qt6-base-dev)" >&2
+  exit 1
+fi
+# The window tests run on Qt's offscreen platform (no display needed).
 ctest --test-dir "$build" --output-on-failure -j2

@@ -28,5 +28,7 @@ void AddCheckDataCommand(CLI::App& app, std::function<int()>& run);
 void AddInitCommand(CLI::App& app, std::function<int()>& run);
 // Registers "run --pollutant no2|pm25 ...": a cohort run with its files and summary.
 void AddRunCommand(CLI::App& app, std::function<int()>& run);
+// Registers "restore-defaults [--base DIR] [--yes]": put the shipped data folder back.
+void AddRestoreDefaultsCommand(CLI::App& app, std::function<int()>& run);
 
 }  // namespace vantrosk::cli

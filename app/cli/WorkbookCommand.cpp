@@ -3,16 +3,13 @@
 // or nothing, with a copy of every replaced file under Data/.backup/), edit does the whole round
 // trip with the spreadsheet application.
 
-#include <unistd.h>
-
-#include <cctype>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
+#include "cli/TerminalDialog.h"
 #include "files/DataInputRoundTrip.h"
 #include "files/DataInputWorkbook.h"
 #include "files/SpreadsheetApp.h"
@@ -33,35 +30,6 @@ struct TWorkbookOptions {
   std::string file;
   std::string app;
   bool dryRun = false;
-};
-
-// Asks on the terminal when a message offers a choice; otherwise as the console dialog.
-class TTerminalDialog : public TConsoleDialog {
- public:
-  TTerminalDialog() : TConsoleDialog(stderr, false), interactive_(::isatty(STDIN_FILENO) != 0) {}
-  TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                          const std::vector<TMsgDlgBtn>& buttons) override {
-    if (!interactive_ || buttons.size() < 2) return TConsoleDialog::MessageDlg(text, type, buttons);
-    static const char* const names[] = {"OK", "Cancel", "Abort", "Yes", "No"};
-    std::string choices;
-    for (TMsgDlgBtn b : buttons)
-      choices += std::string(choices.empty() ? "" : "/") + names[static_cast<int>(b)];
-    for (;;) {
-      std::fprintf(stderr, "%s\n[%s] ", Cp1252ToUtf8(text).c_str(), choices.c_str());
-      std::fflush(stderr);
-      std::string answer;
-      if (!std::getline(std::cin, answer)) return ResultOf(buttons.back());
-      for (TMsgDlgBtn b : buttons) {
-        const std::string name = names[static_cast<int>(b)];
-        if (!answer.empty() && std::tolower(static_cast<unsigned char>(answer[0])) ==
-                                   std::tolower(static_cast<unsigned char>(name[0])))
-          return ResultOf(b);
-      }
-    }
-  }
-
- private:
-  bool interactive_;
 };
 
 fs::path Base(const TWorkbookOptions& o, int& status) {

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddExportCommand(app, run);
   vantrosk::cli::AddXlsxDumpCommand(app, run);
   vantrosk::cli::AddWorkbookCommand(app, run);
+  vantrosk::cli::AddRestoreDefaultsCommand(app, run);
 
   CLI11_PARSE(app, argc, argv);
   return run ? run() : 0;

@@ -62,6 +62,7 @@ bool TCohortRun::RunTrjList() {
   resultsAvailable = false;
   sums = TCohortSums{};
   if (!ok) return false;
+  if (cancelRequested) return !(cancelled = true);
 
   dialog.SetProgress(0);
   t.resetGrids();
@@ -73,8 +74,10 @@ bool TCohortRun::RunTrjList() {
   in.hasMultiStage = hasMultiStage;
   in.engine = engine;
   in.threads = threads;
+  in.cancel = &cancelRequested;
   if (!in.scenarioWeights) return false;
   sums = RunTrajectories(in, dialog);
+  cancelled = sums.cancelled;
   if (!sums.ok) return false;
 
   WriteSummary();
@@ -148,6 +151,7 @@ bool TCohortRun::RunCohort() {
 bool TCohortRun::RunCohortButtonClick() {
   TDialog& dialog = tool_.Dialog();
   bool ok = false;
+  cancelled = false;
   try {
     ok = RunTrjList();
     if (ok) RunCohort();
@@ -156,6 +160,12 @@ bool TCohortRun::RunCohortButtonClick() {
     dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   }
   resultsAvailable = ok && resultsAvailable;
+  if (cancelled) {
+    // The folder was made by this run's initialisation and holds only its trajectory files.
+    std::error_code ec;
+    if (!tool_.runSpec.runId.empty()) std::filesystem::remove_all(tool_.RunFolder(), ec);
+    dialog.SetStatusText("Run cancelled");
+  }
   showStagePage = tool_.SetupValue("Show Diseases by stage") == "true" && hasMultiStage;
   showPrevalencePage = !showStagePage;
   return resultsAvailable;

@@ -3,6 +3,7 @@
 // summary rows, and the result grids, costs and files. It works on a TTool64's setup, run data
 // and grids, and talks to the user through the tool's dialog.
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -35,11 +36,15 @@ class TCohortRun {
 
   TStepEngine engine = seFast;
   int threads = 0;  // trajectories run in parallel; 0: one thread per core
+  // Set from another thread to stop the run after initialisation or between trajectories. A
+  // stopped run shows no results and its run folder is removed.
+  std::atomic<bool> cancelRequested{false};
 
   // What the last run produced.
   TCohortSums sums;
   TRunResultOutcome results;
   bool resultsAvailable = false;  // the charts and draw menus check this
+  bool cancelled = false;         // the last run was stopped by cancelRequested
   bool hasMultiStage = false;
   // Pages shown after a run.
   bool showStagePage = false;       // "Output: Disease Prevalence by State"

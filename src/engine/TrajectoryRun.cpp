@@ -163,10 +163,11 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
   int threads = in.threads > 0 ? in.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::max(1, std::min(threads, n));
   std::atomic<bool> stop{false};
+  auto cancelled = [&] { return in.cancel && in.cancel->load(); };
 
   if (threads <= 1) {
     long units = 0;
-    for (int j = 0; j < n && !stop; ++j) {
+    for (int j = 0; j < n && !stop && !cancelled(); ++j) {
       units = static_cast<long>(j) * years;
       SimulateTrajectory(in, base, j, years, results[static_cast<size_t>(j)], [&](long u) {
         units += u;
@@ -184,7 +185,7 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
         pool.emplace_back([&] {
           // Look at `stop` before claiming: a claimed trajectory is always simulated, so every
           // trajectory before the one that stopped the run has its results.
-          for (int j; !stop && (j = next++) < n;) {
+          for (int j; !stop && !cancelled() && (j = next++) < n;) {
             try {
               SimulateTrajectory(in, base, j, years, results[static_cast<size_t>(j)],
                                  [&](long u) { counter.Add(u); });
@@ -222,6 +223,7 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
     }
   }
   sums.tablesOk = simulated == n;
+  sums.cancelled = simulated < n && cancelled();
 
   sums.baselineDisease = T2dArray(years, nDiseases + 1);
   sums.scenarioDisease = T2dArray(years, nDiseases + 1);

@@ -5,6 +5,7 @@
 // Trajectories run in parallel; the sums are taken in trajectory order, so the result does not
 // depend on the number of threads.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct TCohortRunInputs {
   bool hasMultiStage = false;                 // fill the stage arrays
   TStepEngine engine = seFast;
   int threads = 0;                            // 0: one per core
+  const std::atomic<bool>* cancel = nullptr;  // when set, no further trajectory is started
 };
 
 struct TCohortSums {
@@ -42,6 +44,7 @@ struct TCohortSums {
   double dalyScenario = 0;
   bool tablesOk = false;             // every trajectory had a table with states
   bool ok = false;                   // tablesOk and the baseline weights sum to 1 within 0.0001
+  bool cancelled = false;            // stopped by the cancel flag before every trajectory was simulated
 };
 
 // The person record every trajectory starts from (before the trajectory's own values).
@@ -49,7 +52,7 @@ TASBrec CohortPersonRecord(const TS64runSpec& runSpec);
 
 // Simulates every trajectory and sums the results. Progress goes to the dialog after every
 // simulated year, from the calling thread; so do the tables' messages, in trajectory order.
-// A table without states stops the run (ok false).
+// A table without states stops the run (ok false); so does the cancel flag (ok false, cancelled).
 TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog);
 
 }  // namespace vantrosk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <sstream>
 
@@ -72,6 +73,7 @@ class TrajectoryRunTest : public ::testing::Test {
     in.hasMultiStage = true;
     in.engine = engine;
     in.threads = threads;
+    in.cancel = cancel_;
     TSilentDialog silent;
     return RunTrajectories(in, dialog ? *dialog : silent);
   }
@@ -90,6 +92,7 @@ class TrajectoryRunTest : public ::testing::Test {
   std::vector<std::unique_ptr<TRiskTraj>> trajectories_;
   std::vector<double> scenario_;
   std::unique_ptr<T1dArray> weights_;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 void ExpectIdentical(const TCohortSums& a, const TCohortSums& b) {
@@ -208,6 +211,43 @@ TEST_F(TrajectoryRunTest, ADiseaseListWithoutTheUnspecifiedDiseaseStopsTheRunWit
   EXPECT_FALSE(sums.tablesOk);
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_TRUE(dialog.Said("cannot proceed; the disease list does not have an unspec-disease"));
+}
+
+// Raises the cancel flag once the progress bar has moved.
+class TCancellingDialog : public TRecordingDialog {
+ public:
+  explicit TCancellingDialog(std::atomic<bool>& cancel) : cancel_(cancel) {}
+  void SetProgress(int position) override {
+    TRecordingDialog::SetProgress(position);
+    if (position > 0) cancel_ = true;
+  }
+
+ private:
+  std::atomic<bool>& cancel_;
+};
+
+TEST_F(TrajectoryRunTest, CancelStopsBetweenTrajectoriesAndGivesNoResult) {
+  AddSixTrajectories();
+  std::atomic<bool> cancel{false};
+  cancel_ = &cancel;
+  TCancellingDialog dialog(cancel);
+  const TCohortSums stopped = Run(1, seFast, &dialog);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_FALSE(stopped.ok);
+  // The trajectory under way was finished, no other was started.
+  EXPECT_EQ(dialog.progress.size(), 1u + 12);
+  EXPECT_LT(dialog.progress.back(), 100);
+
+  for (int threads : {1, 3}) {
+    cancel = true;
+    const TCohortSums none = Run(threads);
+    EXPECT_TRUE(none.cancelled) << threads;
+    EXPECT_FALSE(none.ok) << threads;
+  }
+  cancel = false;
+  const TCohortSums whole = Run(3);
+  EXPECT_FALSE(whole.cancelled);
+  EXPECT_TRUE(whole.ok);
 }
 
 }  // namespace

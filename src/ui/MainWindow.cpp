@@ -1,0 +1,442 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "engine/CohortRun.h"
+#include "engine/Tool64.h"
+#include "engine/OutputFolders.h"
+#include "platform/Dialog.h"
+#include "ui/GridView.h"
+#include "ui/PickListDelegate.h"
+#include "ui/QtDialog.h"
+#include "ui/Shell.h"
+#include "ui/StringGridModel.h"
+#include "ui/Text.h"
+#include "ui/Theme.h"
+#include "ui/ValueListModel.h"
+
+namespace vantrosk::ui {
+
+namespace {
+
+QLabel* Caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  QFont bold;
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(std::filesystem::path base, TRiskFactorType riskFactor, const std::string& launcherArea,
+                         QWidget* parent)
+    : QMainWindow(parent), base_(std::move(base)), dialog_(new TQtDialog(this)) {
+  setWindowTitle(QStringLiteral("Vantrosk"));
+  tool_ = std::make_unique<TTool64>(base_, riskFactor, *dialog_, launcherArea);
+  tool_->LoadSetup();
+  run_ = std::make_unique<TCohortRun>(*tool_);
+
+  pages_ = new QTabWidget(this);
+  setCentralWidget(pages_);
+  BuildSetupPage();
+  BuildResultPages();
+  BuildMenus();
+  for (int p = pgRunSpec; p < pgCount; ++p) ShowPage(static_cast<TPage>(p), false);
+  pages_->setCurrentIndex(pgSetup);
+  connect(dialog_, &TQtDialog::progress, progress_, &QProgressBar::setValue);
+  connect(dialog_, &TQtDialog::statusText, status_, &QLabel::setText);
+}
+
+TMainWindow::~TMainWindow() {
+  // A worker still running holds the core objects: stop it before they go.
+  if (worker_) {
+    run_->cancelRequested = true;
+    worker_->wait();
+    delete worker_;
+  }
+  // The views read the core's grids through their models: they go before the core objects.
+  delete takeCentralWidget();
+}
+
+void TMainWindow::BuildSetupPage() {
+  auto* page = new QWidget(pages_);
+  auto* layout = new QVBoxLayout(page);
+  auto* hint = new QLabel(tr("You may change the parameters"), page);
+  layout->addWidget(hint);
+
+  auto choose = [this](int row, const std::string& value) { return ChooseSetupValue(row, value); };
+  setupModel_ = new TValueListModel(&tool_->setup.ValueListEditor1, &tool_->setup.CommentGrid, choose, this);
+  setupView_ = new QTableView(page);
+  setupView_->setModel(setupModel_);
+  setupView_->setItemDelegateForColumn(1, new TPickListDelegate(setupView_));
+  setupView_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  setupView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  setupView_->verticalHeader()->hide();
+  setupView_->horizontalHeader()->setStretchLastSection(true);
+  // Long comments wrap inside their column rather than being cut off.
+  setupView_->setWordWrap(true);
+  setupView_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setupView_->setToolTip(tr("You may change the parameters"));
+  auto fit = [this] {
+    setupView_->resizeColumnToContents(0);
+    setupView_->resizeColumnToContents(1);
+  };
+  connect(setupModel_, &QAbstractItemModel::modelReset, setupView_, fit);
+  fit();
+  layout->addWidget(setupView_, 1);
+
+  auto* buttons = new QHBoxLayout;
+  resetButton_ = new QPushButton(tr("Reset to default"), page);
+  initButton_ = new QPushButton(tr("Initialise run"), page);
+  runButton_ = new QPushButton(tr("RUN COHORT"), page);
+  cancelButton_ = new QPushButton(tr("Cancel"), page);
+  closeButton_ = new QPushButton(tr("Close"), page);
+  QFont bold = runButton_->font();
+  bold.setBold(true);
+  runButton_->setFont(bold);
+  cancelButton_->setEnabled(false);
+  for (QPushButton* b : {resetButton_, initButton_, runButton_, cancelButton_}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(closeButton_);
+  layout->addLayout(buttons);
+
+  auto* statusLine = new QHBoxLayout;
+  progress_ = new QProgressBar(page);
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  status_ = new QLabel(page);
+  statusLine->addWidget(progress_, 1);
+  statusLine->addWidget(status_, 2);
+  layout->addLayout(statusLine);
+
+  connect(resetButton_, &QPushButton::clicked, this, &TMainWindow::ResetToDefaultButtonClick);
+  connect(initButton_, &QPushButton::clicked, this, &TMainWindow::InitialiseRunButtonClick);
+  connect(runButton_, &QPushButton::clicked, this, &TMainWindow::RunCohortButtonClick);
+  connect(cancelButton_, &QPushButton::clicked, this, &TMainWindow::CancelButtonClick);
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+
+  pageWidgets_[pgSetup] = page;
+  pageTitles_[pgSetup] = tr("Setup");
+  pages_->addTab(page, pageTitles_[pgSetup]);
+}
+
+TStringGridModel* TMainWindow::AddGridModel(const std::string& name, const TStringGrid& grid) {
+  auto* model = new TStringGridModel(&grid, this);
+  gridModels_[name] = model;
+  return model;
+}
+
+QWidget* TMainWindow::GridStack(const std::vector<std::pair<QString, std::string>>& grids, const QString& hint) {
+  auto* splitter = new QSplitter(Qt::Vertical, pages_);
+  for (const auto& [caption, name] : grids) {
+    auto* box = new QWidget(splitter);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(Caption(caption, box));
+    auto* view = new TGridView(box);
+    view->setModel(gridModels_.at(name));
+    if (!hint.isEmpty()) view->setToolTip(hint);
+    layout->addWidget(view, 1);
+    splitter->addWidget(box);
+  }
+  return splitter;
+}
+
+void TMainWindow::BuildResultPages() {
+  TTool64& t = *tool_;
+  const std::pair<const char*, const TStringGrid*> grids[] = {
+      {"RunSpecGrid", &t.RunSpecGrid},     {"StringGrid2", &t.StringGrid2},   {"StringGrid3", &t.StringGrid3},
+      {"StringGrid5", &t.StringGrid5},     {"StringGrid6", &t.StringGrid6},   {"StringGrid7", &t.StringGrid7},
+      {"StringGrid8", &t.StringGrid8},     {"StringGrid9", &t.StringGrid9},   {"StringGrid14", &t.StringGrid14},
+      {"StringGrid15", &t.StringGrid15},   {"StringGrid16", &t.StringGrid16}, {"StringGrid17", &t.StringGrid17},
+      {"StringGrid18", &t.StringGrid18},   {"StringGrid19", &t.StringGrid19}, {"BaselineCosts", &t.BaselineCosts},
+      {"ScenarioCosts", &t.ScenarioCosts}, {"DifferenceCosts", &t.DifferenceCosts}};
+  for (const auto& [name, grid] : grids) AddGridModel(name, *grid);
+
+  auto add = [this](TPage page, QWidget* widget, const QString& title) {
+    pageWidgets_[page] = widget;
+    pageTitles_[page] = title;
+    pages_->addTab(widget, title);
+  };
+
+  add(pgRunSpec, GridStack({{tr("Run specification"), "RunSpecGrid"}}), tr("Run specification"));
+
+  helpText_ = new QPlainTextEdit(pages_);
+  helpText_->setReadOnly(true);
+  add(pgHelp, helpText_, tr("Help"));
+
+  const QString disease = tr("annual mean probabilities of [being alive and having a disease] and the annual "
+                             "mean probability of being dead ");
+  add(pgDisease,
+      GridStack({{tr("cohort baseline: ") + disease, "StringGrid3"}, {tr("cohort post intervention: ") + disease, "StringGrid6"}},
+                tr("E-2 = 0.01 && E-3=0.001")),
+      tr("Output: Disease"));
+  const QString counts = tr("numbers surviving in the cohort and the numbers of disease cases by year (prevalence)");
+  add(pgCounts,
+      GridStack({{tr("Baseline [B]: ") + counts, "StringGrid8"},
+                 {tr("Intervention [I]: ") + counts, "StringGrid9"},
+                 {tr("Changes (Baseline relative to Intervention [B-I]) in the ") + counts, "StringGrid7"}}),
+      tr("Output: Counts"));
+  add(pgPrevalence,
+      GridStack({{tr("Baseline [B]: prevalence by disease  by year per 100,000 of the surviving cohort population and "
+                     "deaths by year per 100,000"),
+                  "StringGrid14"},
+                 {tr("Scenario [S]: prevalence by disease by year per 100,000 of the surviving cohort population and "
+                     "deaths by year per 100,000"),
+                  "StringGrid15"},
+                 {tr("Differences (Baseline relative to Scenario) by disease by year per 100,000 and deaths by year "
+                     "per 100,000"),
+                  "StringGrid16"}}),
+      tr("Output: Disease Prevalence"));
+  const QString stages = tr("numbers surviving in the cohort and the numbers of disease cases by state by year per "
+                            "100,000 (prevalence)");
+  add(pgStage,
+      GridStack({{tr("Baseline [B]: ") + stages, "StringGrid19"},
+                 {tr("Intervention [I]: ") + stages, "StringGrid17"},
+                 {tr("Changes (Baseline relative to Intervention [B-I]) in the ") + stages, "StringGrid18"}}),
+      tr("Output: Disease Prevalence by State"));
+  QWidget* costs = GridStack({{tr("Baseline [B]: Estimated costs [M£/100,000], by year"), "BaselineCosts"},
+                              {tr("Scenario [S]: Estimated costs [M£/100,000], by year"), "ScenarioCosts"},
+                              {tr("Differences (Baseline relative to Scenario) of Estimated costs [M£/100,000], by year"),
+                               "DifferenceCosts"}});
+  if (auto* first = costs->findChild<TGridView*>()) first->setToolTip(tr("Based on current exposure in 2015"));
+  add(pgCosts, costs, tr("Output: Costs"));
+
+  summaryModel_ = new TValueListModel(&t.SummaryList, nullptr, {}, this);
+  auto* summaryView = new TGridView(pages_);
+  summaryView->horizontalHeader()->show();
+  summaryView->horizontalHeader()->setStretchLastSection(true);
+  summaryView->setModel(summaryModel_);
+  add(pgSummaryList, summaryView, tr("Output: Summary"));
+  add(pgSummary, GridStack({{tr("Health Economy Analyses"), "StringGrid2"}, {tr("QoL"), "StringGrid5"}}),
+      tr("Output: Summary and Cost Effectiveness Analysis "));
+
+  auto* graphics = new QLabel(tr("Charts of the results will be drawn here."), pages_);
+  graphics->setAlignment(Qt::AlignCenter);
+  add(pgGraphics, graphics, tr("Graphics"));
+}
+
+void TMainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  QAction* open = file->addAction(tr("Open Output Folder"));
+  connect(open, &QAction::triggered, this, [this] { OpenFolder(OutputFolder(base_), *dialog_); });
+  QAction* clear = file->addAction(tr("Delete Output Folder"));
+  connect(clear, &QAction::triggered, this, [this] { Guarded(*dialog_, [this] { tool_->ClearOutput(); }); });
+  idleActions_ << clear;
+  file->addSeparator();
+  QAction* quit = file->addAction(tr("Quit"));
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* view = menuBar()->addMenu(tr("&View/Graphs"));
+  QAction* bigger = view->addAction(tr("Increase font size"));
+  bigger->setShortcut(QKeySequence::ZoomIn);
+  connect(bigger, &QAction::triggered, this, [this] { ChangeFontSize(1); });
+  QAction* smaller = view->addAction(tr("Decrease font size"));
+  smaller->setShortcut(QKeySequence::ZoomOut);
+  connect(smaller, &QAction::triggered, this, [this] { ChangeFontSize(-1); });
+  view->addSeparator();
+  lightAction_ = view->addAction(tr("Swap to light mode"));
+  darkAction_ = view->addAction(tr("Swap to dark mode"));
+  connect(lightAction_, &QAction::triggered, this, [this] { SetDarkMode(false); });
+  connect(darkAction_, &QAction::triggered, this, [this] { SetDarkMode(true); });
+  const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+  lightAction_->setVisible(dark);
+  darkAction_->setVisible(!dark);
+  view->addSeparator();
+  summaryAction_ = view->addAction(tr("Show the summary and cost-effectiveness pages"));
+  summaryAction_->setCheckable(true);
+  connect(summaryAction_, &QAction::toggled, this, [this](bool on) {
+    ShowPage(pgSummaryList, on);
+    ShowPage(pgSummary, on);
+    if (on) pages_->setCurrentIndex(pgSummaryList);
+  });
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  connect(help->addAction(tr("Glossary")), &QAction::triggered, this, &TMainWindow::Glossary1Click);
+  connect(help->addAction(tr("User guide")), &QAction::triggered, this,
+          [this] { OpenUserGuide(base_, *dialog_); });
+  connect(help->addAction(tr("Cost calculation guide")), &QAction::triggered, this,
+          &TMainWindow::Costcalculationguide1Click);
+}
+
+bool TMainWindow::PageShown(TPage page) const { return pages_->isTabVisible(page); }
+
+void TMainWindow::ShowPage(TPage page, bool shown) { pages_->setTabVisible(page, shown); }
+
+TStringGridModel* TMainWindow::GridModel(const std::string& name) const {
+  auto it = gridModels_.find(name);
+  return it == gridModels_.end() ? nullptr : it->second;
+}
+
+std::string TMainWindow::AreaValue() const { return tool_->SetupValue("geographical area"); }
+
+bool TMainWindow::ChooseSetupValue(int row, const std::string& value) {
+  if (worker_) return false;
+  bool ok = false;
+  Guarded(*dialog_, [&] {
+    std::string error;
+    TSetupEditor& setup = tool_->setup;
+    if (!setup.ChooseValue(setup.ValueListEditor1.Key(row), value, error))
+      dialog_->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    else
+      ok = setup.ValueListEditor1Validate(row);
+  });
+  return ok;
+}
+
+void TMainWindow::ResetToDefaultButtonClick() {
+  if (worker_) return;
+  Guarded(*dialog_, [this] { tool_->setup.ResetToDefault(); });
+  setupModel_->Refresh();
+}
+
+void TMainWindow::ShowGuide(bool ok) {
+  if (!ok) return;
+  helpText_->setPlainText(ToQ(tool_->helpPage.Memo.Text()));
+  ShowPage(pgHelp, true);
+  pages_->setCurrentIndex(pgHelp);
+}
+
+void TMainWindow::Glossary1Click() {
+  Guarded(*dialog_, [this] { ShowGuide(tool_->Glossary1Click()); });
+}
+
+void TMainWindow::Costcalculationguide1Click() {
+  Guarded(*dialog_, [this] { ShowGuide(tool_->Costcalculationguide1Click()); });
+}
+
+void TMainWindow::ChangeFontSize(int delta) {
+  QFont f = font();
+  // Point sizes below 1 do not exist; the steps are otherwise unbounded.
+  f.setPointSize(std::max(1, f.pointSize() + delta));
+  setFont(f);
+  for (QTableView* view : findChildren<QTableView*>()) {
+    view->resizeColumnsToContents();
+    view->resizeRowsToContents();
+  }
+}
+
+void TMainWindow::SetDarkMode(bool dark) {
+  ApplyMode(dark);
+  lightAction_->setVisible(dark);
+  darkAction_->setVisible(!dark);
+}
+
+bool TMainWindow::StartWork(const QString& status, std::function<bool()> work, std::function<void(bool)> done) {
+  if (worker_) {
+    dialog_->MessageDlg("A run is in progress: wait for it to end or press Cancel.", TMsgDlgType::mtInformation,
+                        {TMsgDlgBtn::mbOK});
+    return false;
+  }
+  run_->cancelRequested = false;
+  setupModel_->Freeze();
+  summaryModel_->Freeze();
+  for (auto& [name, model] : gridModels_) model->Freeze();
+  SetBusy(true);
+  status_->setText(status);
+  progress_->setValue(0);
+
+  auto ok = std::make_shared<bool>(false);
+  auto error = std::make_shared<std::string>();
+  worker_ = QThread::create([work = std::move(work), ok, error] {
+    try {
+      *ok = work();
+    } catch (const std::exception& e) {
+      *error = e.what();
+    }
+  });
+  connect(worker_, &QThread::finished, this, [this, ok, error, done = std::move(done)] {
+    worker_->deleteLater();
+    worker_ = nullptr;
+    setupModel_->Thaw();
+    summaryModel_->Thaw();
+    for (auto& [name, model] : gridModels_) model->Thaw();
+    SetBusy(false);
+    if (!error->empty()) dialog_->MessageDlg(*error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    done(*ok);
+    emit workFinished(*ok);
+    if (closePending_) close();
+  });
+  worker_->start();
+  return true;
+}
+
+void TMainWindow::SetBusy(bool busy) {
+  for (QPushButton* b : {resetButton_, initButton_, runButton_}) b->setEnabled(!busy);
+  cancelButton_->setEnabled(busy);
+  for (QAction* a : idleActions_) a->setEnabled(!busy);
+}
+
+void TMainWindow::RunCohortButtonClick() {
+  StartWork(tr("Running the cohort ..."), [this] { return run_->RunCohortButtonClick(); },
+            [this](bool ok) { AfterRun(ok); });
+}
+
+void TMainWindow::InitialiseRunButtonClick() {
+  StartWork(tr("Initialising the run ..."), [this] { return tool_->initialiserun1Click(); },
+            [this](bool ok) {
+              setWindowTitle(ToQ(tool_->Caption));
+              if (!tool_->RunSpecPageCaption.empty()) pages_->setTabText(pgRunSpec, ToQ(tool_->RunSpecPageCaption));
+              status_->setText(ok ? tr("Run initialised") : tr("Initialisation failed"));
+              ShowPage(pgRunSpec, true);
+              pages_->setCurrentIndex(pgRunSpec);
+            });
+}
+
+void TMainWindow::CancelButtonClick() {
+  if (!worker_) return;
+  run_->cancelRequested = true;
+  status_->setText(tr("Cancelling ..."));
+}
+
+void TMainWindow::AfterRun(bool ok) {
+  setWindowTitle(ToQ(tool_->Caption));
+  const TPage outputs[] = {pgDisease, pgCounts, pgPrevalence, pgStage, pgCosts, pgGraphics};
+  if (run_->cancelled) {
+    for (TPage p : outputs) ShowPage(p, false);
+    progress_->setValue(0);
+    status_->setText(tr("Run cancelled: no results"));
+    return;
+  }
+  ShowPage(pgRunSpec, true);
+  ShowPage(pgDisease, true);
+  ShowPage(pgCounts, true);
+  ShowPage(pgCosts, true);
+  ShowPage(pgGraphics, true);
+  ShowPage(pgStage, run_->showStagePage);
+  ShowPage(pgPrevalence, run_->showPrevalencePage);
+  ShowPage(pgSummaryList, summaryAction_->isChecked());
+  ShowPage(pgSummary, summaryAction_->isChecked());
+  pages_->setCurrentIndex(pgCosts);
+  status_->setText(ok ? tr("Run finished: ") + PathToQ(tool_->RunFolder()) : tr("The run gave no results"));
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (worker_) {
+    // The worker may be waiting for a box on this thread: let it end, then close.
+    closePending_ = true;
+    run_->cancelRequested = true;
+    status_->setText(tr("Stopping the run before closing ..."));
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace vantrosk::ui

@@ -1,0 +1,125 @@
+#pragma once
+// The main simulation window of one pollutant: the "Setup" page with the setup editor, the run
+// specification, help and result pages, the menus, and the run on a worker thread with its
+// progress bar and Cancel button. It owns the run's core objects (TTool64, TCohortRun) and
+// touches them only while no worker holds them.
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/RiskFactors.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QThread;
+
+namespace vantrosk {
+class TCohortRun;
+class TStringGrid;
+class TTool64;
+}  // namespace vantrosk
+
+namespace vantrosk::ui {
+
+class TQtDialog;
+class TStringGridModel;
+class TValueListModel;
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The pages, in tab order; only "Setup" is shown at first.
+  enum TPage { pgSetup, pgRunSpec, pgHelp, pgDisease, pgCounts, pgPrevalence, pgStage, pgCosts, pgSummaryList,
+               pgSummary, pgGraphics, pgCount };
+
+  // launcherArea: the area chosen in the launcher (Windows-1252), empty for the first of the list.
+  TMainWindow(std::filesystem::path base, TRiskFactorType riskFactor, const std::string& launcherArea,
+              QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  TTool64& Tool() { return *tool_; }
+  TCohortRun& Run() { return *run_; }
+  QTabWidget* Pages() const { return pages_; }
+  QWidget* Page(TPage page) const { return pageWidgets_[page]; }
+  bool PageShown(TPage page) const;
+  // The view model of a result grid by the grid's name ("StringGrid14", "BaselineCosts", ...).
+  TStringGridModel* GridModel(const std::string& name) const;
+  const std::map<std::string, TStringGridModel*>& GridModels() const { return gridModels_; }
+  TValueListModel* SetupModel() const { return setupModel_; }
+  QTableView* SetupView() const { return setupView_; }
+  QPushButton* RunButton() const { return runButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  QPushButton* InitialiseButton() const { return initButton_; }
+  QPushButton* ResetButton() const { return resetButton_; }
+  QPlainTextEdit* HelpText() const { return helpText_; }
+  bool IsRunning() const { return worker_ != nullptr; }
+  // The setup's "geographical area" (Windows-1252), which the launcher follows on return.
+  std::string AreaValue() const;
+
+ public slots:
+  void RunCohortButtonClick();
+  void InitialiseRunButtonClick();
+  void CancelButtonClick();
+  void ResetToDefaultButtonClick();
+  void Glossary1Click();
+  void Costcalculationguide1Click();
+  void ChangeFontSize(int delta);
+  void SetDarkMode(bool dark);
+
+ signals:
+  // A run or an initialisation ended; ok: results (or a complete initialisation) are there.
+  void workFinished(bool ok);
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildSetupPage();
+  void BuildResultPages();
+  void BuildMenus();
+  QWidget* GridStack(const std::vector<std::pair<QString, std::string>>& grids, const QString& hint = {});
+  TStringGridModel* AddGridModel(const std::string& name, const TStringGrid& grid);
+  void ShowPage(TPage page, bool shown);
+  // Runs `work` on a worker thread with the core objects handed over, then `done` on this
+  // thread. Refused (false) while another work runs.
+  bool StartWork(const QString& status, std::function<bool()> work, std::function<void(bool)> done);
+  void SetBusy(bool busy);
+  void AfterRun(bool ok);
+  void ShowGuide(bool ok);
+  bool ChooseSetupValue(int row, const std::string& value);
+
+  std::filesystem::path base_;
+  TQtDialog* dialog_;
+  std::unique_ptr<TTool64> tool_;
+  std::unique_ptr<TCohortRun> run_;
+
+  QTabWidget* pages_ = nullptr;
+  QWidget* pageWidgets_[pgCount] = {};
+  QString pageTitles_[pgCount];
+  std::map<std::string, TStringGridModel*> gridModels_;
+  TValueListModel* setupModel_ = nullptr;
+  TValueListModel* summaryModel_ = nullptr;
+  QTableView* setupView_ = nullptr;
+  QPlainTextEdit* helpText_ = nullptr;
+  QPushButton *resetButton_ = nullptr, *initButton_ = nullptr, *runButton_ = nullptr, *cancelButton_ = nullptr,
+              *closeButton_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* status_ = nullptr;
+  QAction *lightAction_ = nullptr, *darkAction_ = nullptr, *summaryAction_ = nullptr;
+  QList<QAction*> idleActions_;  // menu commands that touch the core: off while a worker runs
+
+  QThread* worker_ = nullptr;
+  bool closePending_ = false;
+};
+
+}  // namespace vantrosk::ui

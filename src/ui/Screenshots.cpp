@@ -1,0 +1,75 @@
+#include "ui/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/Launcher.h"
+#include "ui/MainWindow.h"
+
+namespace vantrosk::ui {
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Save(QWidget& widget, const QString& folder, const QString& name) {
+  Settle();
+  const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+  if (!widget.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+}
+
+QString FileName(int index, const QString& title) {
+  QString name = title.trimmed().toLower();
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber()) c = QLatin1Char('-');
+  return QStringLiteral("%1-%2").arg(index, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+void ShootPages(TMainWindow& main, const QString& folder) {
+  QTabWidget* pages = main.Pages();
+  for (int p = 0; p < pages->count(); ++p) {
+    const bool shown = pages->isTabVisible(p);
+    pages->setTabVisible(p, true);
+    pages->setCurrentIndex(p);
+    Save(main, folder, FileName(p + 2, pages->tabText(p)));
+    pages->setTabVisible(p, shown);
+  }
+}
+
+}  // namespace
+
+void StartScreenshots(TIntroWindow& launcher, const QString& folder) {
+  QDir().mkpath(folder);
+  QTimer::singleShot(300, &launcher, [&launcher, folder] {
+    Save(launcher, folder, QStringLiteral("00-launcher"));
+    launcher.OpenPollutant(rf_no2);
+    TMainWindow* main = launcher.MainWindow();
+    if (!main) {
+      QApplication::exit(1);
+      return;
+    }
+    main->setGeometry(main->screen()->availableGeometry());
+    Save(*main, folder, QStringLiteral("01-setup"));
+    main->Glossary1Click();
+    Save(*main, folder, QStringLiteral("01-help-glossary"));
+    main->Costcalculationguide1Click();
+    Save(*main, folder, QStringLiteral("01-help-cost-guide"));
+    QObject::connect(main, &TMainWindow::workFinished, main, [main, folder] {
+      ShootPages(*main, folder);
+      main->SetDarkMode(true);
+      main->Pages()->setCurrentIndex(TMainWindow::pgSetup);
+      Save(*main, folder, QStringLiteral("90-dark-setup"));
+      main->Pages()->setCurrentIndex(TMainWindow::pgCosts);
+      Save(*main, folder, QStringLiteral("91-dark-costs"));
+      QApplication::exit(0);
+    });
+    main->RunCohortButtonClick();
+  });
+}
+
+}  // namespace vantrosk::ui

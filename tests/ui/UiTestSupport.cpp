@@ -1,0 +1,54 @@
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace vantrosk::uitest {
+
+namespace fs = std::filesystem;
+
+TScratchProgram::TScratchProgram() {
+  static int n = 0;
+  root_ = fs::temp_directory_path() / ("vantrosk-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+  program_ = root_ / "program";
+  fs::copy(VANTROSK_PROGRAM_DIR, program_, fs::copy_options::recursive);
+}
+
+TScratchProgram::~TScratchProgram() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+TBoxAnswerer::TBoxAnswerer() {
+  connect(&timer_, &QTimer::timeout, this, &TBoxAnswerer::Look);
+  timer_.start(20);
+}
+
+void TBoxAnswerer::Look() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+  box->setProperty("answered", true);
+  texts << box->text();
+  QMessageBox::StandardButton want = QMessageBox::Ok;
+  if (!answers.empty()) {
+    want = answers.front();
+    answers.pop_front();
+  }
+  QAbstractButton* button = box->button(want);
+  if (!button) button = box->buttons().isEmpty() ? nullptr : box->buttons().front();
+  if (button) button->click();
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace vantrosk::uitest

@@ -1,0 +1,397 @@
+// The desktop program as a user drives it, on the offscreen platform, over scratch copies of
+// the shipped program folder.
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "UiTestSupport.h"
+#include "engine/CohortRun.h"
+#include "engine/Tool64.h"
+#include "platform/TextCodec.h"
+#include "ui/GridView.h"
+#include "ui/Launcher.h"
+#include "ui/MainWindow.h"
+#include "ui/StringGridModel.h"
+#include "ui/Text.h"
+#include "ui/ValueListModel.h"
+
+using namespace vantrosk;
+using namespace vantrosk::ui;
+using namespace vantrosk::uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 600000;
+
+// Opens the main window of NO2 from the launcher as a user does.
+TMainWindow* OpenNo2(TIntroWindow& launcher) {
+  launcher.Button(QStringLiteral("NO2 Scenario Settings"))->click();
+  return launcher.MainWindow();
+}
+
+bool WaitForWork(TMainWindow& main) {
+  return QTest::qWaitFor([&] { return !main.IsRunning(); }, kRunTimeoutMs);
+}
+
+int SetupRow(const TValueListModel& model, const QString& key) {
+  for (int r = 0; r < model.rowCount(); ++r)
+    if (model.index(r, 0).data().toString().compare(key, Qt::CaseInsensitive) == 0) return r;
+  return -1;
+}
+
+QString RunSpecValue(TMainWindow& main, const QString& label) {
+  TStringGridModel* spec = main.GridModel("RunSpecGrid");
+  for (int r = 0; r < spec->rowCount(); ++r)
+    if (spec->index(r, 0).data().toString() == label) return spec->index(r, 1).data().toString();
+  return {};
+}
+
+// The grid as the window shows it against a text file of the run folder (Windows-1252, CR LF):
+// "" when equal, else where they first differ.
+QString CompareGridWithFile(const TStringGridModel& model, const fs::path& file) {
+  if (!fs::exists(file)) return QStringLiteral("missing file ") + PathToQ(file);
+  const QString text = QString::fromStdString(Cp1252ToUtf8(ReadBytes(file)));
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  QStringList rows = model.Text().split(QLatin1Char('\n'));
+  rows.removeLast();
+  if (rows.size() != lines.size())
+    return QStringLiteral("%1: %2 rows on screen, %3 lines in the file").arg(PathToQ(file)).arg(rows.size()).arg(lines.size());
+  for (int i = 0; i < rows.size(); ++i)
+    if (rows[i] != lines[i])
+      return QStringLiteral("%1 line %2:\n  screen: %3\n  file:   %4").arg(PathToQ(file)).arg(i + 1).arg(rows[i], lines[i]);
+  return {};
+}
+
+// File text with the program folder's path (trajectory files name their risk-factor file) put as "<base>".
+std::string WithBase(std::string text, const fs::path& base) {
+  const std::string path = base.string();
+  for (size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "<base>");
+  return text;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+class TWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void runFromWindowMatchesCommandLine();
+  void pickListChoiceReachesRunSpecificationAndResetRestores();
+  void restoreDefaultsAsksBacksUpAndRestores();
+  void cancelLeavesNoResultAndSecondRunIsRefused();
+  void missingAreaListAndLogoLeaveUsableLauncher();
+  void dataInputRoundTripWaitsForTheSpreadsheetApplication();
+  void failedRunIsToldAndTheWindowGoesOn();
+};
+
+void TWindowTest::runFromWindowMatchesCommandLine() {
+  TScratchProgram gui, cli;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(gui.path(), VANTROSK_PROGRAM_DIR);
+  launcher.show();
+  QCOMPARE(launcher.Areas()->currentText(), QStringLiteral("England"));
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  QVERIFY(!launcher.isVisible());
+  for (auto& [name, model] : main->GridModels()) new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, main);
+  new QAbstractItemModelTester(main->SetupModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, main);
+
+  QTest::mouseClick(main->RunButton(), Qt::LeftButton);
+  QVERIFY(main->IsRunning());
+  QVERIFY(WaitForWork(*main));
+  QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+  QVERIFY(main->Run().resultsAvailable);
+  QVERIFY(main->Run().results.saved);
+  QCOMPARE(main->findChild<QProgressBar*>()->value(), 100);
+  QVERIFY(main->PageShown(TMainWindow::pgCosts));
+  QVERIFY(main->PageShown(TMainWindow::pgGraphics));
+  QVERIFY(main->PageShown(TMainWindow::pgPrevalence) != main->PageShown(TMainWindow::pgStage));
+  QCOMPARE(main->Pages()->currentIndex(), int(TMainWindow::pgCosts));
+
+  QProcess run;
+  run.start(QStringLiteral(VANTROSK_CLI), {QStringLiteral("run"), QStringLiteral("--pollutant"), QStringLiteral("no2"),
+                                           QStringLiteral("--base"), PathToQ(cli.path()), QStringLiteral("--json")});
+  QVERIFY(run.waitForFinished(kRunTimeoutMs));
+  QCOMPARE(run.exitCode(), 0);
+  const QJsonObject summary = QJsonDocument::fromJson(run.readAllStandardOutput()).object();
+  const fs::path cliFolder = summary.value(QStringLiteral("runFolder")).toString().toStdString();
+  const fs::path guiFolder = main->Tool().RunFolder();
+
+  // Every grid a run saves, as the window shows it, equals the command line's file.
+  const std::pair<const char*, const char*> saved[] = {
+      {"Base_Prev", "StringGrid14"},   {"Sce_Prev", "StringGrid15"},   {"Diff_Prev", "StringGrid16"},
+      {"Base_Costs", "BaselineCosts"}, {"Sce_Costs", "ScenarioCosts"}, {"Diff_Costs", "DifferenceCosts"}};
+  for (const auto& [file, grid] : saved) {
+    const QString difference = CompareGridWithFile(*main->GridModel(grid), cliFolder / (std::string(file) + ".txt"));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+  }
+  // Every grid on screen shows its core grid whole, and the two runs wrote the same files.
+  for (auto& [name, model] : main->GridModels()) {
+    QVERIFY2(model->rowCount() > 1, name.c_str());
+  }
+  QCOMPARE(FileNames(guiFolder), FileNames(cliFolder));
+  for (const std::string& name : FileNames(cliFolder))
+    QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) == WithBase(ReadBytes(cliFolder / name), cli.path()),
+             name.c_str());
+
+  // Ctrl+C on a result grid copies the selected cells as tab-separated rows.
+  TStringGridModel* costs = main->GridModel("BaselineCosts");
+  TGridView* costView = nullptr;
+  for (TGridView* v : main->findChildren<TGridView*>())
+    if (v->model() == costs) costView = v;
+  QVERIFY(costView);
+  costView->selectionModel()->select(QItemSelection(costs->index(0, 0), costs->index(1, 1)),
+                                     QItemSelectionModel::Select);
+  QTest::keyClick(costView, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(),
+           costs->index(0, 0).data().toString() + "\t" + costs->index(0, 1).data().toString() + "\n" +
+               costs->index(1, 0).data().toString() + "\t" + costs->index(1, 1).data().toString() + "\n");
+
+  // File / "Delete Output Folder" asks first: Abort keeps the run, OK deletes it and says so.
+  QAction* clear = nullptr;
+  for (QAction* a : main->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Delete Output Folder")) clear = a;
+  QVERIFY(clear);
+  boxes.answers = {QMessageBox::Abort};
+  clear->trigger();
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY(boxes.texts[0].endsWith(QStringLiteral("\n\nDo you want to proceed?")));
+  QVERIFY(fs::exists(guiFolder));
+  boxes.answers = {QMessageBox::Ok, QMessageBox::Ok};
+  clear->trigger();
+  QCOMPARE(boxes.texts.size(), 3);
+  QVERIFY2(boxes.texts[2].startsWith(QStringLiteral("2 directories and ")), qPrintable(boxes.texts[2]));
+  QVERIFY(!fs::exists(guiFolder));
+
+  main->close();
+  QVERIFY(QTest::qWaitFor([&] { return launcher.isVisible() && !launcher.MainWindow(); }));
+}
+
+void TWindowTest::pickListChoiceReachesRunSpecificationAndResetRestores() {
+  TScratchProgram program;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  TValueListModel& model = *main->SetupModel();
+  QTableView& view = *main->SetupView();
+  const int row = SetupRow(model, QStringLiteral("start year"));
+  QVERIFY(row >= 0);
+  const QString shipped = model.index(row, 1).data().toString();
+  const QString chosen = shipped == QStringLiteral("2017") ? QStringLiteral("2018") : QStringLiteral("2017");
+
+  // The pick list is a read-only combo box; choosing in it changes the setup at once.
+  const QModelIndex cell = model.index(row, 1);
+  view.setCurrentIndex(cell);  // opens the editor (every edit trigger is on)
+  auto* combo = view.viewport()->findChild<QComboBox*>();
+  QVERIFY(combo);
+  QVERIFY(!combo->isEditable());
+  const int entry = combo->findText(chosen);
+  QVERIFY(entry >= 0);
+  combo->setCurrentIndex(entry);
+  emit combo->activated(entry);
+  QCOMPARE(QString::fromStdString(main->Tool().SetupValue("start year")), chosen);
+  QCOMPARE(model.index(row, 1).data().toString(), chosen);
+
+  // A value outside the list is refused with a message and leaves the value.
+  QVERIFY(!model.setData(cell, QStringLiteral("1999")));
+  QCOMPARE(boxes.texts.size(), 1);
+  QCOMPARE(model.index(row, 1).data().toString(), chosen);
+  // Separators and read-only rows take no value.
+  const int riskRow = SetupRow(model, QStringLiteral("risk factor"));
+  QVERIFY(riskRow >= 0);
+  QVERIFY(!(model.flags(model.index(riskRow, 1)) & Qt::ItemIsEditable));
+
+  main->InitialiseButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(main->PageShown(TMainWindow::pgRunSpec));
+  QCOMPARE(RunSpecValue(*main, QStringLiteral("startYr")), chosen);
+
+  main->ResetButton()->click();
+  QCOMPARE(model.index(row, 1).data().toString(), shipped);
+
+  // View/Graphs: font size steps reach every control; dark mode darkens the windows.
+  const int size = view.font().pointSize();
+  main->ChangeFontSize(+1);
+  QCOMPARE(view.font().pointSize(), size + 1);
+  QCOMPARE(main->RunButton()->font().pointSize(), size + 1);
+  main->ChangeFontSize(-2);
+  QCOMPARE(view.font().pointSize(), size - 1);
+  main->SetDarkMode(true);
+  QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+  main->SetDarkMode(false);
+  QVERIFY(QApplication::palette().color(QPalette::Window).lightness() >= 128);
+
+  // An area chosen in the setup is the launcher's choice when the window closes.
+  const int areaRow = SetupRow(model, QStringLiteral("geographical area"));
+  QVERIFY(model.setData(model.index(areaRow, 1), QStringLiteral("London")));
+  main->close();
+  QVERIFY(QTest::qWaitFor([&] { return !launcher.MainWindow(); }));
+  QCOMPARE(launcher.Areas()->currentText(), QStringLiteral("London"));
+  QCOMPARE(QString::fromStdString(main->Tool().SetupValue("start year")), shipped);
+}
+
+void TWindowTest::restoreDefaultsAsksBacksUpAndRestores() {
+  TScratchProgram program;
+  const fs::path edited = program.path() / "Data" / "GeographicalAreas.txt";
+  const std::string shipped = ReadBytes(edited);
+  { std::ofstream(edited, std::ios::app) << "Edited Area\r\n"; }
+  const std::string changed = ReadBytes(edited);
+  auto backups = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(program.path()))
+      if (e.path().filename().string().rfind("Data backup", 0) == 0) ++n;
+    return n;
+  };
+
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  QVERIFY(launcher.Areas()->findText(QStringLiteral("Edited Area")) >= 0);
+
+  boxes.answers = {QMessageBox::Cancel};
+  launcher.Button(QStringLiteral("Restore Defaults"))->click();
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY2(boxes.texts[0].contains(PathToQ(program.path() / "Data")), qPrintable(boxes.texts[0]));
+  QCOMPARE(ReadBytes(edited), changed);
+  QCOMPARE(backups(), 0);
+
+  boxes.answers = {QMessageBox::Ok, QMessageBox::Ok};
+  launcher.Button(QStringLiteral("Restore Defaults"))->click();
+  QCOMPARE(boxes.texts.size(), 3);
+  QVERIFY2(boxes.texts[2].startsWith(QStringLiteral("Restored ")), qPrintable(boxes.texts[2]));
+  QCOMPARE(ReadBytes(edited), shipped);
+  QCOMPARE(backups(), 1);
+  bool kept = false;
+  for (const auto& e : fs::directory_iterator(program.path()))
+    if (e.path().filename().string().rfind("Data backup", 0) == 0)
+      kept = ReadBytes(e.path() / "GeographicalAreas.txt") == changed;
+  QVERIFY(kept);
+  QCOMPARE(launcher.Areas()->findText(QStringLiteral("Edited Area")), -1);
+  QCOMPARE(launcher.Areas()->currentText(), QStringLiteral("England"));
+}
+
+void TWindowTest::cancelLeavesNoResultAndSecondRunIsRefused() {
+  TScratchProgram program;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  main->RunButton()->click();
+  QVERIFY(main->IsRunning());
+  QVERIFY(!main->RunButton()->isEnabled());
+  QVERIFY(main->CancelButton()->isEnabled());
+  // Cancel at once: the run stops after its initialisation, however fast the machine is. The
+  // window learns that the worker ended only from its event loop, so it is still running for
+  // the second run, which is refused with a message.
+  main->CancelButton()->click();
+  main->RunCohortButtonClick();
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY(boxes.texts[0].contains(QStringLiteral("in progress")));
+
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(main->Run().cancelled);
+  QVERIFY(!main->Run().resultsAvailable);
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY(!main->PageShown(TMainWindow::pgCosts));
+  QVERIFY(!main->PageShown(TMainWindow::pgPrevalence));
+  const fs::path areaFolder = program.path() / "Output" / "England";
+  QVERIFY(!fs::exists(areaFolder) || fs::is_empty(areaFolder));
+  QVERIFY(main->RunButton()->isEnabled());
+}
+
+void TWindowTest::missingAreaListAndLogoLeaveUsableLauncher() {
+  TScratchProgram program;
+  fs::remove(program.path() / "Data" / "GeographicalAreas.txt");
+  fs::remove(program.path() / "Data" / "Images" / "logos.jpg");
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  launcher.show();
+  QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
+  QVERIFY(boxes.texts[0].contains(QStringLiteral("GeographicalAreas.txt")));
+  QVERIFY(boxes.texts[0].contains(QStringLiteral("logos.jpg")));
+  QCOMPARE(launcher.Areas()->count(), 0);
+  // The window still opens, and a run says why it cannot go on instead of crashing.
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(!main->Run().resultsAvailable);
+  QVERIFY(boxes.texts.size() >= 2);
+}
+
+void TWindowTest::dataInputRoundTripWaitsForTheSpreadsheetApplication() {
+  TScratchProgram program;
+  // A spreadsheet application that keeps the workbook open a while and closes it unchanged.
+  const fs::path app = program.path() / "fake-spreadsheet.sh";
+  { std::ofstream(app) << "#!/bin/sh\ntest -f \"$1\" || exit 3\nsleep 6\n"; }
+  fs::permissions(app, fs::perms::owner_all);
+  qputenv("VANTROSK_SPREADSHEET", QByteArray::fromStdString(app.string()));
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  launcher.show();
+  launcher.Button(QStringLiteral("View / Change Input Data"))->click();
+  // The launcher waits without blocking its event loop, and takes no second command meanwhile.
+  QTest::qWait(500);
+  QVERIFY(!launcher.isEnabled());
+  QVERIFY(boxes.texts.isEmpty());
+  QVERIFY(QTest::qWaitFor([&] { return launcher.isEnabled(); }, 60000));
+  qunsetenv("VANTROSK_SPREADSHEET");
+  QCOMPARE(boxes.texts.size(), 1);
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("No input data changed")), qPrintable(boxes.texts[0]));
+}
+
+void TWindowTest::failedRunIsToldAndTheWindowGoesOn() {
+  TScratchProgram program;
+  const fs::path output = program.path() / "Output";
+  { std::ofstream(output) << "not a folder"; }
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenNo2(launcher);
+  QVERIFY(main);
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(!main->Run().resultsAvailable);
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Cannot create the run folder ")), qPrintable(boxes.texts[0]));
+  QCOMPARE(boxes.texts[1], QStringLiteral("Initialisation failed"));
+
+  fs::remove(output);
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(main->Run().resultsAvailable);
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY(fs::exists(main->Tool().RunFolder() / "Base_Prev.txt"));
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  TWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"
