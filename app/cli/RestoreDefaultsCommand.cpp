@@ -41,7 +41,8 @@ int RestoreDefaultsCommand(const TRestoreOptions& o) {
 void AddRestoreDefaultsCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TRestoreOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "restore-defaults", "Replace the data folder by the shipped data, keeping the current one as a dated backup");
+      "restore-defaults",
+      "Replace the data folder by the shipped data, keeping the current one as a dated backup");
   cmd->add_option("--base", o->base,
                   "Program folder (default: the working copy of the shipped one in the user's data folder)");
   cmd->add_flag("--yes", o->yes, "Do not ask for confirmation");

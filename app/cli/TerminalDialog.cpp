@@ -19,7 +19,8 @@ TModalResult TTerminalDialog::MessageDlg(const std::string& text, TMsgDlgType ty
   if (!ask_ || buttons.size() < 2) return TConsoleDialog::MessageDlg(text, type, buttons);
   static const char* const names[] = {"OK", "Cancel", "Abort", "Yes", "No"};
   std::string choices;
-  for (TMsgDlgBtn b : buttons) choices += std::string(choices.empty() ? "" : "/") + names[static_cast<int>(b)];
+  for (TMsgDlgBtn b : buttons)
+    choices += std::string(choices.empty() ? "" : "/") + names[static_cast<int>(b)];
   for (;;) {
     std::fprintf(stderr, "%s\n[%s] ", Cp1252ToUtf8(text).c_str(), choices.c_str());
     std::fflush(stderr);
@@ -31,7 +32,8 @@ TModalResult TTerminalDialog::MessageDlg(const std::string& text, TMsgDlgType ty
     if (answer.empty()) continue;
     const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[0])));
     for (TMsgDlgBtn b : buttons)
-      if (first == std::tolower(static_cast<unsigned char>(names[static_cast<int>(b)][0]))) return ResultOf(b);
+      if (first == std::tolower(static_cast<unsigned char>(names[static_cast<int>(b)][0])))
+        return ResultOf(b);
     // "yes" and "no" also answer an OK/Cancel question: the first button agrees, the last declines.
     if (first == 'y') return ResultOf(buttons.front());
     if (first == 'n') return ResultOf(buttons.back());

@@ -20,17 +20,20 @@ int main(int argc, char** argv) {
   vantrosk::ui::RememberPlatformPalette();
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Vantrosk: health and cost impact of outdoor air pollution"));
+  parser.setApplicationDescription(
+      QStringLiteral("Vantrosk: health and cost impact of outdoor air pollution"));
   parser.addHelpOption();
   parser.addVersionOption();
-  QCommandLineOption baseOption(QStringLiteral("base"),
-                                QStringLiteral("Program folder to work in (default: a working copy of the shipped "
-                                               "one in the user's data folder)."),
-                                QStringLiteral("DIR"));
-  QCommandLineOption shotsOption(QStringLiteral("screenshots"),
-                                 QStringLiteral("Save a picture of every page into DIR and quit (runs the default "
-                                                "NO2 cohort)."),
-                                 QStringLiteral("DIR"));
+  QCommandLineOption baseOption(
+      QStringLiteral("base"),
+      QStringLiteral("Program folder to work in (default: a working copy of the shipped "
+                     "one in the user's data folder)."),
+      QStringLiteral("DIR"));
+  QCommandLineOption shotsOption(
+      QStringLiteral("screenshots"),
+      QStringLiteral("Save a picture of every page into DIR and quit (runs the default "
+                     "NO2 cohort)."),
+      QStringLiteral("DIR"));
   parser.addOption(baseOption);
   parser.addOption(shotsOption);
   parser.process(app);

@@ -46,7 +46,8 @@ TRestoreResult RestoreDefaults(const fs::path& base, const fs::path& shipped, TD
   const fs::path data = base / "Data";
   const fs::path source = shipped / "Data";
   if (fs::equivalent(base, shipped, ec)) {
-    return Error(dialog, "The shipped program folder " + shipped.string() + " is never changed; nothing to restore.");
+    return Error(dialog,
+                 "The shipped program folder " + shipped.string() + " is never changed; nothing to restore.");
   }
   if (!fs::is_directory(source, ec)) {
     return Error(dialog, "The shipped data folder " + source.string() + " is missing; nothing was restored.");

@@ -183,12 +183,14 @@ void TIntroWindow::DataInputClick() {
   worker_ = QThread::create([this, area] {
     try {
       DataInput::TSpreadsheetApp app(DataInput::SpreadsheetCommand(), *dialog_);
-      const auto result = DataInput::DataInputButtonClick(base_, area, base_ / DataInput::kWorkbookFileName, app,
-                                                          *dialog_);
+      const auto result =
+          DataInput::DataInputButtonClick(base_, area, base_ / DataInput::kWorkbookFileName, app, *dialog_);
       if (result.completed) {
         std::string report = result.changes.empty() ? "No input data changed." : "Input data changed:";
-        for (const std::string& line : DataInput::DescribeChanges(result.changes, base_)) report += "\n" + line;
-        if (!result.backup.empty()) report += "\n\nThe previous files are kept in " + result.backup.string() + ".";
+        for (const std::string& line : DataInput::DescribeChanges(result.changes, base_))
+          report += "\n" + line;
+        if (!result.backup.empty())
+          report += "\n\nThe previous files are kept in " + result.backup.string() + ".";
         dialog_->MessageDlg(report, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
       }
     } catch (const std::exception& e) {

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "engine/CohortRun.h"
-#include "engine/Tool64.h"
 #include "engine/OutputFolders.h"
+#include "engine/Tool64.h"
 #include "platform/Dialog.h"
 #include "ui/GridView.h"
 #include "ui/PickListDelegate.h"
@@ -42,8 +42,8 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TMainWindow::TMainWindow(std::filesystem::path base, TRiskFactorType riskFactor, const std::string& launcherArea,
-                         QWidget* parent)
+TMainWindow::TMainWindow(std::filesystem::path base, TRiskFactorType riskFactor,
+                         const std::string& launcherArea, QWidget* parent)
     : QMainWindow(parent), base_(std::move(base)), dialog_(new TQtDialog(this)) {
   setWindowTitle(QStringLiteral("Vantrosk"));
   tool_ = std::make_unique<TTool64>(base_, riskFactor, *dialog_, launcherArea);
@@ -140,7 +140,8 @@ TStringGridModel* TMainWindow::AddGridModel(const std::string& name, const TStri
   return model;
 }
 
-QWidget* TMainWindow::GridStack(const std::vector<std::pair<QString, std::string>>& grids, const QString& hint) {
+QWidget* TMainWindow::GridStack(const std::vector<std::pair<QString, std::string>>& grids,
+                                const QString& hint) {
   auto* splitter = new QSplitter(Qt::Vertical, pages_);
   for (const auto& [caption, name] : grids) {
     auto* box = new QWidget(splitter);
@@ -159,12 +160,15 @@ QWidget* TMainWindow::GridStack(const std::vector<std::pair<QString, std::string
 void TMainWindow::BuildResultPages() {
   TTool64& t = *tool_;
   const std::pair<const char*, const TStringGrid*> grids[] = {
-      {"RunSpecGrid", &t.RunSpecGrid},     {"StringGrid2", &t.StringGrid2},   {"StringGrid3", &t.StringGrid3},
-      {"StringGrid5", &t.StringGrid5},     {"StringGrid6", &t.StringGrid6},   {"StringGrid7", &t.StringGrid7},
-      {"StringGrid8", &t.StringGrid8},     {"StringGrid9", &t.StringGrid9},   {"StringGrid14", &t.StringGrid14},
-      {"StringGrid15", &t.StringGrid15},   {"StringGrid16", &t.StringGrid16}, {"StringGrid17", &t.StringGrid17},
-      {"StringGrid18", &t.StringGrid18},   {"StringGrid19", &t.StringGrid19}, {"BaselineCosts", &t.BaselineCosts},
-      {"ScenarioCosts", &t.ScenarioCosts}, {"DifferenceCosts", &t.DifferenceCosts}};
+      {"RunSpecGrid", &t.RunSpecGrid},        {"StringGrid2", &t.StringGrid2},
+      {"StringGrid3", &t.StringGrid3},        {"StringGrid5", &t.StringGrid5},
+      {"StringGrid6", &t.StringGrid6},        {"StringGrid7", &t.StringGrid7},
+      {"StringGrid8", &t.StringGrid8},        {"StringGrid9", &t.StringGrid9},
+      {"StringGrid14", &t.StringGrid14},      {"StringGrid15", &t.StringGrid15},
+      {"StringGrid16", &t.StringGrid16},      {"StringGrid17", &t.StringGrid17},
+      {"StringGrid18", &t.StringGrid18},      {"StringGrid19", &t.StringGrid19},
+      {"BaselineCosts", &t.BaselineCosts},    {"ScenarioCosts", &t.ScenarioCosts},
+      {"DifferenceCosts", &t.DifferenceCosts}};
   for (const auto& [name, grid] : grids) AddGridModel(name, *grid);
 
   auto add = [this](TPage page, QWidget* widget, const QString& title) {
@@ -179,41 +183,50 @@ void TMainWindow::BuildResultPages() {
   helpText_->setReadOnly(true);
   add(pgHelp, helpText_, tr("Help"));
 
-  const QString disease = tr("annual mean probabilities of [being alive and having a disease] and the annual "
-                             "mean probability of being dead ");
+  const QString disease =
+      tr("annual mean probabilities of [being alive and having a disease] and the annual "
+         "mean probability of being dead ");
   add(pgDisease,
-      GridStack({{tr("cohort baseline: ") + disease, "StringGrid3"}, {tr("cohort post intervention: ") + disease, "StringGrid6"}},
+      GridStack({{tr("cohort baseline: ") + disease, "StringGrid3"},
+                 {tr("cohort post intervention: ") + disease, "StringGrid6"}},
                 tr("E-2 = 0.01 && E-3=0.001")),
       tr("Output: Disease"));
-  const QString counts = tr("numbers surviving in the cohort and the numbers of disease cases by year (prevalence)");
+  const QString counts =
+      tr("numbers surviving in the cohort and the numbers of disease cases by year (prevalence)");
   add(pgCounts,
       GridStack({{tr("Baseline [B]: ") + counts, "StringGrid8"},
                  {tr("Intervention [I]: ") + counts, "StringGrid9"},
                  {tr("Changes (Baseline relative to Intervention [B-I]) in the ") + counts, "StringGrid7"}}),
       tr("Output: Counts"));
   add(pgPrevalence,
-      GridStack({{tr("Baseline [B]: prevalence by disease  by year per 100,000 of the surviving cohort population and "
+      GridStack({{tr("Baseline [B]: prevalence by disease  by year per 100,000 of the surviving cohort "
+                     "population and "
                      "deaths by year per 100,000"),
                   "StringGrid14"},
-                 {tr("Scenario [S]: prevalence by disease by year per 100,000 of the surviving cohort population and "
+                 {tr("Scenario [S]: prevalence by disease by year per 100,000 of the surviving cohort "
+                     "population and "
                      "deaths by year per 100,000"),
                   "StringGrid15"},
-                 {tr("Differences (Baseline relative to Scenario) by disease by year per 100,000 and deaths by year "
+                 {tr("Differences (Baseline relative to Scenario) by disease by year per 100,000 and deaths "
+                     "by year "
                      "per 100,000"),
                   "StringGrid16"}}),
       tr("Output: Disease Prevalence"));
-  const QString stages = tr("numbers surviving in the cohort and the numbers of disease cases by state by year per "
-                            "100,000 (prevalence)");
+  const QString stages =
+      tr("numbers surviving in the cohort and the numbers of disease cases by state by year per "
+         "100,000 (prevalence)");
   add(pgStage,
       GridStack({{tr("Baseline [B]: ") + stages, "StringGrid19"},
                  {tr("Intervention [I]: ") + stages, "StringGrid17"},
                  {tr("Changes (Baseline relative to Intervention [B-I]) in the ") + stages, "StringGrid18"}}),
       tr("Output: Disease Prevalence by State"));
-  QWidget* costs = GridStack({{tr("Baseline [B]: Estimated costs [M£/100,000], by year"), "BaselineCosts"},
-                              {tr("Scenario [S]: Estimated costs [M£/100,000], by year"), "ScenarioCosts"},
-                              {tr("Differences (Baseline relative to Scenario) of Estimated costs [M£/100,000], by year"),
-                               "DifferenceCosts"}});
-  if (auto* first = costs->findChild<TGridView*>()) first->setToolTip(tr("Based on current exposure in 2015"));
+  QWidget* costs =
+      GridStack({{tr("Baseline [B]: Estimated costs [M£/100,000], by year"), "BaselineCosts"},
+                 {tr("Scenario [S]: Estimated costs [M£/100,000], by year"), "ScenarioCosts"},
+                 {tr("Differences (Baseline relative to Scenario) of Estimated costs [M£/100,000], by year"),
+                  "DifferenceCosts"}});
+  if (auto* first = costs->findChild<TGridView*>())
+    first->setToolTip(tr("Based on current exposure in 2015"));
   add(pgCosts, costs, tr("Output: Costs"));
 
   summaryModel_ = new TValueListModel(&t.SummaryList, nullptr, {}, this);
@@ -274,16 +287,22 @@ void TMainWindow::BuildMenus() {
           &TMainWindow::Costcalculationguide1Click);
 }
 
-bool TMainWindow::PageShown(TPage page) const { return pages_->isTabVisible(page); }
+bool TMainWindow::PageShown(TPage page) const {
+  return pages_->isTabVisible(page);
+}
 
-void TMainWindow::ShowPage(TPage page, bool shown) { pages_->setTabVisible(page, shown); }
+void TMainWindow::ShowPage(TPage page, bool shown) {
+  pages_->setTabVisible(page, shown);
+}
 
 TStringGridModel* TMainWindow::GridModel(const std::string& name) const {
   auto it = gridModels_.find(name);
   return it == gridModels_.end() ? nullptr : it->second;
 }
 
-std::string TMainWindow::AreaValue() const { return tool_->SetupValue("geographical area"); }
+std::string TMainWindow::AreaValue() const {
+  return tool_->SetupValue("geographical area");
+}
 
 bool TMainWindow::ChooseSetupValue(int row, const std::string& value) {
   if (worker_) return false;
@@ -337,10 +356,11 @@ void TMainWindow::SetDarkMode(bool dark) {
   darkAction_->setVisible(!dark);
 }
 
-bool TMainWindow::StartWork(const QString& status, std::function<bool()> work, std::function<void(bool)> done) {
+bool TMainWindow::StartWork(const QString& status, std::function<bool()> work,
+                            std::function<void(bool)> done) {
   if (worker_) {
-    dialog_->MessageDlg("A run is in progress: wait for it to end or press Cancel.", TMsgDlgType::mtInformation,
-                        {TMsgDlgBtn::mbOK});
+    dialog_->MessageDlg("A run is in progress: wait for it to end or press Cancel.",
+                        TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
     return false;
   }
   run_->cancelRequested = false;
@@ -383,19 +403,21 @@ void TMainWindow::SetBusy(bool busy) {
 }
 
 void TMainWindow::RunCohortButtonClick() {
-  StartWork(tr("Running the cohort ..."), [this] { return run_->RunCohortButtonClick(); },
-            [this](bool ok) { AfterRun(ok); });
+  StartWork(
+      tr("Running the cohort ..."), [this] { return run_->RunCohortButtonClick(); },
+      [this](bool ok) { AfterRun(ok); });
 }
 
 void TMainWindow::InitialiseRunButtonClick() {
-  StartWork(tr("Initialising the run ..."), [this] { return tool_->initialiserun1Click(); },
-            [this](bool ok) {
-              setWindowTitle(ToQ(tool_->Caption));
-              if (!tool_->RunSpecPageCaption.empty()) pages_->setTabText(pgRunSpec, ToQ(tool_->RunSpecPageCaption));
-              status_->setText(ok ? tr("Run initialised") : tr("Initialisation failed"));
-              ShowPage(pgRunSpec, true);
-              pages_->setCurrentIndex(pgRunSpec);
-            });
+  StartWork(
+      tr("Initialising the run ..."), [this] { return tool_->initialiserun1Click(); },
+      [this](bool ok) {
+        setWindowTitle(ToQ(tool_->Caption));
+        if (!tool_->RunSpecPageCaption.empty()) pages_->setTabText(pgRunSpec, ToQ(tool_->RunSpecPageCaption));
+        status_->setText(ok ? tr("Run initialised") : tr("Initialisation failed"));
+        ShowPage(pgRunSpec, true);
+        pages_->setCurrentIndex(pgRunSpec);
+      });
 }
 
 void TMainWindow::CancelButtonClick() {

@@ -38,8 +38,20 @@ class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // The pages, in tab order; only "Setup" is shown at first.
-  enum TPage { pgSetup, pgRunSpec, pgHelp, pgDisease, pgCounts, pgPrevalence, pgStage, pgCosts, pgSummaryList,
-               pgSummary, pgGraphics, pgCount };
+  enum TPage {
+    pgSetup,
+    pgRunSpec,
+    pgHelp,
+    pgDisease,
+    pgCounts,
+    pgPrevalence,
+    pgStage,
+    pgCosts,
+    pgSummaryList,
+    pgSummary,
+    pgGraphics,
+    pgCount
+  };
 
   // launcherArea: the area chosen in the launcher (Windows-1252), empty for the first of the list.
   TMainWindow(std::filesystem::path base, TRiskFactorType riskFactor, const std::string& launcherArea,
@@ -111,8 +123,8 @@ class TMainWindow : public QMainWindow {
   TValueListModel* summaryModel_ = nullptr;
   QTableView* setupView_ = nullptr;
   QPlainTextEdit* helpText_ = nullptr;
-  QPushButton *resetButton_ = nullptr, *initButton_ = nullptr, *runButton_ = nullptr, *cancelButton_ = nullptr,
-              *closeButton_ = nullptr;
+  QPushButton *resetButton_ = nullptr, *initButton_ = nullptr, *runButton_ = nullptr,
+              *cancelButton_ = nullptr, *closeButton_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;
   QAction *lightAction_ = nullptr, *darkAction_ = nullptr, *summaryAction_ = nullptr;

@@ -10,21 +10,30 @@ namespace {
 
 QMessageBox::StandardButton ToQt(TMsgDlgBtn b) {
   switch (b) {
-    case TMsgDlgBtn::mbOK: return QMessageBox::Ok;
-    case TMsgDlgBtn::mbCancel: return QMessageBox::Cancel;
-    case TMsgDlgBtn::mbAbort: return QMessageBox::Abort;
-    case TMsgDlgBtn::mbYes: return QMessageBox::Yes;
-    case TMsgDlgBtn::mbNo: return QMessageBox::No;
+    case TMsgDlgBtn::mbOK:
+      return QMessageBox::Ok;
+    case TMsgDlgBtn::mbCancel:
+      return QMessageBox::Cancel;
+    case TMsgDlgBtn::mbAbort:
+      return QMessageBox::Abort;
+    case TMsgDlgBtn::mbYes:
+      return QMessageBox::Yes;
+    case TMsgDlgBtn::mbNo:
+      return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtInformation:
+      return QMessageBox::Information;
+    case TMsgDlgType::mtWarning:
+      return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+      return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
@@ -42,7 +51,8 @@ TModalResult TQtDialog::MessageDlg(const std::string& text, TMsgDlgType type,
   return result;
 }
 
-TModalResult TQtDialog::ShowBox(const std::string& text, TMsgDlgType type, const std::vector<TMsgDlgBtn>& buttons) {
+TModalResult TQtDialog::ShowBox(const std::string& text, TMsgDlgType type,
+                                const std::vector<TMsgDlgBtn>& buttons) {
   QMessageBox box(IconOf(type), QStringLiteral("Vantrosk"), ToQ(text), QMessageBox::NoButton, window_);
   for (TMsgDlgBtn b : buttons) box.addButton(ToQt(b));
   if (buttons.empty()) box.addButton(QMessageBox::Ok);
@@ -64,8 +74,12 @@ bool Guarded(TDialog& dialog, const std::function<void()>& command) {
   return false;
 }
 
-void TQtDialog::SetStatusText(const std::string& text) { emit statusText(ToQ(text)); }
+void TQtDialog::SetStatusText(const std::string& text) {
+  emit statusText(ToQ(text));
+}
 
-void TQtDialog::SetProgress(int position) { emit progress(position); }
+void TQtDialog::SetProgress(int position) {
+  emit progress(position);
+}
 
 }  // namespace vantrosk::ui

@@ -16,7 +16,8 @@ namespace {
 bool OpenFile(const fs::path& file, const std::string& what, TDialog& dialog) {
   std::error_code ec;
   if (file.empty() || !fs::exists(file, ec)) {
-    dialog.MessageDlg("The " + what + " " + file.string() + " is missing.", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    dialog.MessageDlg("The " + what + " " + file.string() + " is missing.", TMsgDlgType::mtError,
+                      {TMsgDlgBtn::mbOK});
     return false;
   }
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQ(file)))) return true;
@@ -40,7 +41,9 @@ bool OpenUserGuide(const fs::path& base, TDialog& dialog) {
   return OpenFile(UserGuideFile(base), "user guide", dialog);
 }
 
-bool OpenSurvey(TDialog& dialog) { return OpenFile(fs::path(VANTROSK_SHARE_DIR) / "survey.html", "survey page", dialog); }
+bool OpenSurvey(TDialog& dialog) {
+  return OpenFile(fs::path(VANTROSK_SHARE_DIR) / "survey.html", "survey page", dialog);
+}
 
 bool OpenFolder(const fs::path& folder, TDialog& dialog) {
   std::error_code ec;

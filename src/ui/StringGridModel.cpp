@@ -9,7 +9,9 @@ namespace vantrosk::ui {
 TStringGridModel::TStringGridModel(const TStringGrid* grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {}
 
-int TStringGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Grid().RowCount(); }
+int TStringGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Grid().RowCount();
+}
 
 int TStringGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Grid().ColCount();

@@ -13,13 +13,17 @@ TValueListModel::TValueListModel(const TValueListEditor* editor, const TStringGr
                                  QObject* parent)
     : QAbstractTableModel(parent), editor_(editor), comments_(comments), choose_(std::move(choose)) {}
 
-int TValueListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Editor().RowCount(); }
+int TValueListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Editor().RowCount();
+}
 
 int TValueListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : (comments_ ? 3 : 2);
 }
 
-bool TValueListModel::IsSeparator(int row) const { return Editor().Key(row) == "----"; }
+bool TValueListModel::IsSeparator(int row) const {
+  return Editor().Key(row) == "----";
+}
 
 QVariant TValueListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -33,7 +37,8 @@ QVariant TValueListModel::data(const QModelIndex& index, int role) const {
       return Comments() ? ToQ(Comments()->Cell(0, row)) : QString();
     case Qt::ToolTipRole:
       if (index.column() == 2) return ToQ(Comments() ? Comments()->Cell(0, row) : std::string());
-      if (index.column() == 1 && (flags(index) & Qt::ItemIsEditable)) return QStringLiteral("You may change the parameters");
+      if (index.column() == 1 && (flags(index) & Qt::ItemIsEditable))
+        return QStringLiteral("You may change the parameters");
       return {};
     case PickListRole: {
       QStringList list;
@@ -56,7 +61,8 @@ QVariant TValueListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TValueListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   static const char* const titles[] = {"Key", "Value", "Comments"};
   return section >= 0 && section < 3 ? QString::fromLatin1(titles[section]) : QVariant();
 }

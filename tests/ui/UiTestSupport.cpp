@@ -1,10 +1,11 @@
 #include "UiTestSupport.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace vantrosk::uitest {
 
@@ -12,7 +13,8 @@ namespace fs = std::filesystem;
 
 TScratchProgram::TScratchProgram() {
   static int n = 0;
-  root_ = fs::temp_directory_path() / ("vantrosk-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+  root_ =
+      fs::temp_directory_path() / ("vantrosk-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
   fs::remove_all(root_);
   fs::create_directories(root_);
   program_ = root_ / "program";

@@ -73,10 +73,16 @@ QString CompareGridWithFile(const TStringGridModel& model, const fs::path& file)
   QStringList rows = model.Text().split(QLatin1Char('\n'));
   rows.removeLast();
   if (rows.size() != lines.size())
-    return QStringLiteral("%1: %2 rows on screen, %3 lines in the file").arg(PathToQ(file)).arg(rows.size()).arg(lines.size());
+    return QStringLiteral("%1: %2 rows on screen, %3 lines in the file")
+        .arg(PathToQ(file))
+        .arg(rows.size())
+        .arg(lines.size());
   for (int i = 0; i < rows.size(); ++i)
     if (rows[i] != lines[i])
-      return QStringLiteral("%1 line %2:\n  screen: %3\n  file:   %4").arg(PathToQ(file)).arg(i + 1).arg(rows[i], lines[i]);
+      return QStringLiteral("%1 line %2:\n  screen: %3\n  file:   %4")
+          .arg(PathToQ(file))
+          .arg(i + 1)
+          .arg(rows[i], lines[i]);
   return {};
 }
 
@@ -116,8 +122,10 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
   TMainWindow* main = OpenNo2(launcher);
   QVERIFY(main);
   QVERIFY(!launcher.isVisible());
-  for (auto& [name, model] : main->GridModels()) new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, main);
-  new QAbstractItemModelTester(main->SetupModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, main);
+  for (auto& [name, model] : main->GridModels())
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, main);
+  new QAbstractItemModelTester(main->SetupModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                               main);
 
   QTest::mouseClick(main->RunButton(), Qt::LeftButton);
   QVERIFY(main->IsRunning());
@@ -132,8 +140,9 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
   QCOMPARE(main->Pages()->currentIndex(), int(TMainWindow::pgCosts));
 
   QProcess run;
-  run.start(QStringLiteral(VANTROSK_CLI), {QStringLiteral("run"), QStringLiteral("--pollutant"), QStringLiteral("no2"),
-                                           QStringLiteral("--base"), PathToQ(cli.path()), QStringLiteral("--json")});
+  run.start(QStringLiteral(VANTROSK_CLI),
+            {QStringLiteral("run"), QStringLiteral("--pollutant"), QStringLiteral("no2"),
+             QStringLiteral("--base"), PathToQ(cli.path()), QStringLiteral("--json")});
   QVERIFY(run.waitForFinished(kRunTimeoutMs));
   QCOMPARE(run.exitCode(), 0);
   const QJsonObject summary = QJsonDocument::fromJson(run.readAllStandardOutput()).object();
@@ -145,7 +154,8 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
       {"Base_Prev", "StringGrid14"},   {"Sce_Prev", "StringGrid15"},   {"Diff_Prev", "StringGrid16"},
       {"Base_Costs", "BaselineCosts"}, {"Sce_Costs", "ScenarioCosts"}, {"Diff_Costs", "DifferenceCosts"}};
   for (const auto& [file, grid] : saved) {
-    const QString difference = CompareGridWithFile(*main->GridModel(grid), cliFolder / (std::string(file) + ".txt"));
+    const QString difference =
+        CompareGridWithFile(*main->GridModel(grid), cliFolder / (std::string(file) + ".txt"));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
   }
   // Every grid on screen shows its core grid whole, and the two runs wrote the same files.
@@ -154,7 +164,8 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
   }
   QCOMPARE(FileNames(guiFolder), FileNames(cliFolder));
   for (const std::string& name : FileNames(cliFolder))
-    QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) == WithBase(ReadBytes(cliFolder / name), cli.path()),
+    QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) ==
+                 WithBase(ReadBytes(cliFolder / name), cli.path()),
              name.c_str());
 
   // Ctrl+C on a result grid copies the selected cells as tab-separated rows.
@@ -375,7 +386,8 @@ void TWindowTest::failedRunIsToldAndTheWindowGoesOn() {
   QVERIFY(WaitForWork(*main));
   QVERIFY(!main->Run().resultsAvailable);
   QCOMPARE(boxes.texts.size(), 2);
-  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Cannot create the run folder ")), qPrintable(boxes.texts[0]));
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Cannot create the run folder ")),
+           qPrintable(boxes.texts[0]));
   QCOMPARE(boxes.texts[1], QStringLiteral("Initialisation failed"));
 
   fs::remove(output);
