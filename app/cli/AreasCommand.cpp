@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "platform/StringList.h"
 #include "platform/TextCodec.h"
 
@@ -17,6 +18,8 @@ void AddAreasCommand(CLI::App& app, std::function<int()>& run) {
   cmd->add_option("--base", *base, "Program folder (default: the shipped program folder)");
   cmd->callback([&run, base] {
     run = [base] {
+      if (!base->empty() && !std::filesystem::is_directory(*base))
+        throw EUsageError("the program folder " + *base + " does not exist");
       auto file = ResolveBase(*base) / "Data" / "GeographicalAreas.txt";
       TStringList lines;
       try {

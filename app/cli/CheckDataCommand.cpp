@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "model/DiseaseList.h"
 #include "model/ReferenceExposure.h"
 #include "model/Utils.h"
@@ -143,15 +144,16 @@ void AddCheckDataCommand(CLI::App& app, std::function<int()>& run) {
     run = [base] {
       fs::path folder = fs::absolute(ResolveBase(*base));
       if (!fs::is_directory(folder / "Data")) {
-        std::fprintf(stderr, "Error: %s has no Data folder\n", folder.string().c_str());
-        return 2;
+        const std::string error = folder.string() + " has no Data folder";
+        if (base->empty()) throw ERunError(error);  // the shipped folder of this build
+        throw EUsageError(error);
       }
       fs::path scratch = fs::temp_directory_path() / ("vantrosk-check-" + std::to_string(::getpid()));
       std::error_code ec;
       fs::remove_all(scratch, ec);
       fs::create_directories(scratch);
       fs::copy(folder / "Data", scratch / "Data", fs::copy_options::recursive, ec);
-      int rc = 2;
+      int rc = exitRunError;
       if (ec) {
         std::fprintf(stderr, "Error: cannot copy %s: %s\n", folder.string().c_str(), ec.message().c_str());
       } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "cli/ProgramFolder.h"
 #include "engine/Tool64.h"
 #include "platform/ConsoleDialog.h"
@@ -26,31 +27,19 @@ struct TInitOptions {
 };
 
 int InitCommand(const TInitOptions& o) {
-  std::string error;
-  const std::filesystem::path base = WorkingProgramFolder(o.base, error);
-  if (base.empty()) {
-    std::fprintf(stderr, "Error: %s\n", error.c_str());
-    return 2;
-  }
+  const std::filesystem::path base = RequireWorkingProgramFolder(o.base);
   TConsoleDialog dialog(stderr, false);
   TTool64 tool(base, o.pollutant == "pm25" ? rf_pm25 : rf_no2, dialog, Utf8ToCp1252(o.area));
-  if (!tool.LoadSetup(o.setupFile.empty() ? std::filesystem::path() : std::filesystem::path(o.setupFile))) {
-    std::fprintf(stderr, "Error: cannot read the setup file\n");
-    return 2;
-  }
-  if (!ApplySetupChoices(tool, o.area, o.sets, error)) {
-    std::fprintf(stderr, "Error: %s\n", error.c_str());
-    return 2;
-  }
+  PrepareSetup(tool, o.setupFile, o.area, o.sets);
   const bool ok = tool.initialiserun1Click();
   const TStringGrid& grid = tool.RunSpecGrid;
   for (int row = 0; row < grid.RowCount(); ++row)
     std::printf("%s\t%s\n", Cp1252ToUtf8(grid.Cell(0, row)).c_str(), Cp1252ToUtf8(grid.Cell(1, row)).c_str());
   if (!ok) {
     std::fprintf(stderr, "Error: the initialisation failed\n");
-    return 1;
+    return exitRunError;
   }
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace
@@ -64,7 +53,8 @@ void AddInitCommand(CLI::App& app, std::function<int()>& run) {
       ->check(CLI::IsMember({"no2", "pm25"}));
   cmd->add_option("--base", o->base,
                   "Program folder to work in (default: a copy of the shipped one in the user's data folder)");
-  cmd->add_option("--area", o->area, "Geographical area (default: the first of the area list)");
+  cmd->add_option("--area", o->area,
+                  "Geographical area (default: the setup file's, else the first area of the list)");
   cmd->add_option("--setup", o->setupFile, "Setup file (default: the pollutant's setup file)");
   cmd->add_option("--set", o->sets, "Choose a setup value as a user would: \"KEY=VALUE\" (repeatable)");
   cmd->callback([&run, o] { run = [o] { return InitCommand(*o); }; });

@@ -41,15 +41,11 @@ int Fail(const std::string& message) {
 
 int RunCohortCommand(const TRunOptions& o) {
   const TRiskFactorType rf = o.pollutant == "pm25" ? rf_pm25 : rf_no2;
-  std::string error;
-  const std::filesystem::path base = WorkingProgramFolder(o.base, error);
-  if (base.empty()) return Fail(error);
+  const std::filesystem::path base = RequireWorkingProgramFolder(o.base);
 
   TConsoleDialog dialog(stderr, ::isatty(::fileno(stderr)) != 0);
   TTool64 tool(base, rf, dialog, Utf8ToCp1252(o.area));
-  if (!tool.LoadSetup(o.setupFile.empty() ? std::filesystem::path{} : std::filesystem::path(o.setupFile)))
-    return Fail("cannot read the setup file");
-  if (!ApplySetupChoices(tool, o.area, o.sets, error)) return Fail(error);
+  PrepareSetup(tool, o.setupFile, o.area, o.sets);
 
   TCohortRun run(tool);
   run.engine = o.engine == "reference" ? seReference : seFast;

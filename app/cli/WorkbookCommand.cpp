@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "cli/ProgramFolder.h"
 #include "cli/TerminalDialog.h"
 #include "files/DataInputRoundTrip.h"
@@ -32,14 +33,22 @@ struct TWorkbookOptions {
   bool dryRun = false;
 };
 
-fs::path Base(const TWorkbookOptions& o, int& status) {
-  std::string error;
-  const fs::path base = WorkingProgramFolder(o.base, error);
-  if (base.empty()) {
-    std::fprintf(stderr, "Error: %s\n", error.c_str());
-    status = 2;
-  }
+// The program folder and the area's name as listed there.
+fs::path Base(const TWorkbookOptions& o, std::string& area) {
+  const fs::path base = RequireWorkingProgramFolder(o.base);
+  area = RequireArea(base, o.area);
   return base;
+}
+
+// The rows of exposure shares that do not sum to 100 %: scaled, not refused, so they are told.
+void PrintRescaled(const std::vector<TRescaledShares>& rescaled) {
+  if (rescaled.empty()) return;
+  std::fprintf(
+      stderr,
+      "%zu row(s) of exposure shares rescaled to their shares of low + medium (no high share left):\n",
+      rescaled.size());
+  for (const std::string& line : DescribeRescaled(rescaled))
+    std::fprintf(stderr, "  %s\n", Cp1252ToUtf8(line).c_str());
 }
 
 void PrintChanges(const std::vector<TFileChange>& changes, const fs::path& base) {
@@ -52,13 +61,12 @@ void PrintChanges(const std::vector<TFileChange>& changes, const fs::path& base)
 }
 
 int ExportCommand(const TWorkbookOptions& o) {
-  int status = 0;
-  const fs::path base = Base(o, status);
-  if (status) return status;
+  std::string area;
+  const fs::path base = Base(o, area);
   const fs::path out = o.out.empty() ? fs::path(kWorkbookFileName) : fs::path(o.out);
   TConsoleDialog dialog(stderr, false);
   try {
-    TDataInputWorkbook(base, dialog).Build(Utf8ToCp1252(o.area)).save(out.string());
+    TDataInputWorkbook(base, dialog).Build(area).save(out.string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", Cp1252ToUtf8(e.what()).c_str());
     return 1;
@@ -68,13 +76,12 @@ int ExportCommand(const TWorkbookOptions& o) {
 }
 
 int ImportCommand(const TWorkbookOptions& o) {
-  int status = 0;
-  const fs::path base = Base(o, status);
-  if (status) return status;
+  std::string area;
+  const fs::path base = Base(o, area);
   TConsoleDialog dialog(stderr, false);
   try {
     const VRAL::Excel::File book(o.file);
-    TWorkbookReadBack readBack(base, Utf8ToCp1252(o.area), dialog);
+    TWorkbookReadBack readBack(base, area, dialog);
     if (!readBack.Read(book)) {
       std::fprintf(stderr, "Error: the workbook was not read back; no data file was changed:\n");
       for (const auto& e : readBack.Errors()) std::fprintf(stderr, "  %s\n", Cp1252ToUtf8(e).c_str());
@@ -82,6 +89,7 @@ int ImportCommand(const TWorkbookOptions& o) {
     }
     const auto changes = readBack.Changes();
     PrintChanges(changes, base);
+    PrintRescaled(readBack.Rescaled());
     if (o.dryRun) {
       std::fprintf(stderr, "%zu file(s) would change (dry run, nothing written)\n", changes.size());
       return 0;
@@ -100,16 +108,16 @@ int ImportCommand(const TWorkbookOptions& o) {
 }
 
 int EditCommand(const TWorkbookOptions& o) {
-  int status = 0;
-  const fs::path base = Base(o, status);
-  if (status) return status;
+  std::string area;
+  const fs::path base = Base(o, area);
   TTerminalDialog dialog;
   TSpreadsheetApp app(o.app.empty() ? SpreadsheetCommand() : o.app, dialog);
   const fs::path workbook = base / kWorkbookFileName;
   std::fprintf(stderr, "Opening %s with: %s\n", workbook.string().c_str(), app.Command().c_str());
-  const TRoundTripResult result = DataInputButtonClick(base, Utf8ToCp1252(o.area), workbook, app, dialog);
+  const TRoundTripResult result = DataInputButtonClick(base, area, workbook, app, dialog);
   if (!result.completed) return 1;
   PrintChanges(result.changes, base);
+  PrintRescaled(result.rescaled);
   if (result.backup.empty())
     std::fprintf(stderr, "Nothing changed\n");
   else

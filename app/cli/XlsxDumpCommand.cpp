@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "files/RunWorkbook.h"
 #include "platform/TextCodec.h"
 
@@ -12,7 +13,7 @@ namespace vantrosk::cli {
 void AddXlsxDumpCommand(CLI::App& app, std::function<int()>& run) {
   auto file = std::make_shared<std::string>();
   CLI::App* cmd = app.add_subcommand("xlsx-dump", "Print each sheet of a workbook as tab-separated text");
-  cmd->add_option("FILE", *file, "Workbook (.xlsx or .xlsm)")->required();
+  cmd->add_option("FILE", *file, "Workbook (.xlsx or .xlsm)")->required()->check(CLI::ExistingFile);
   cmd->callback([&run, file] {
     run = [file] {
       try {

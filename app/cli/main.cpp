@@ -2,10 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <functional>
 
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vantrosk: health and cost impact of outdoor air pollution (command line)"};
@@ -22,6 +22,5 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddWorkbookCommand(app, run);
   vantrosk::cli::AddRestoreDefaultsCommand(app, run);
 
-  CLI11_PARSE(app, argc, argv);
-  return run ? run() : 0;
+  return vantrosk::cli::ParseAndRun(app, argc, argv, run);
 }

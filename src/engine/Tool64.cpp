@@ -92,8 +92,14 @@ void TTool64::printCosts(const std::map<TDiseases, double>& costPerCase, const f
 bool TTool64::SaveConfiguration() {
   const fs::path folder = RunFolder();
   SummaryList.SetValues("output directory", folder.string());
-  const TRunFileGrids grids{&StringGrid14,  &StringGrid15,  &StringGrid16,
-                            &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
+  TRunFileGrids grids{&StringGrid14,  &StringGrid15,  &StringGrid16,
+                      &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
+  // The stage grids hold results only when the run has a multi-stage disease.
+  if (diseaseList.multiState) {
+    grids.baseStatePrev = &StringGrid19;
+    grids.sceStatePrev = &StringGrid17;
+    grids.diffStatePrev = &StringGrid18;
+  }
   try {
     if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids)) return true;
     dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,

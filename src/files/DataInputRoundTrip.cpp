@@ -4,6 +4,7 @@
 
 #include "files/DataInputWorkbook.h"
 #include "files/SpreadsheetApp.h"
+#include "platform/FloatFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,17 @@ std::vector<std::string> DescribeChanges(const std::vector<TFileChange>& changes
     for (const auto& f : c.fields)
       out.push_back(name + ": " + f.field + ": " + f.oldValue + " -> " + f.newValue);
   }
+  return out;
+}
+
+std::vector<std::string> DescribeRescaled(const std::vector<TRescaledShares>& rescaled) {
+  auto percent = [](double share) { return FloatToFixed(share * 100.0, 2) + " %"; };
+  std::vector<std::string> out;
+  for (const auto& r : rescaled)
+    out.push_back(r.row + " (" + r.cells +
+                  "): low + medium = " + FloatToStrF(r.sumPercent, TFloatFormat::ffGeneral, 7, 0) +
+                  " %, read as low " + percent(r.shares.low) + ", medium " + percent(r.shares.medium) +
+                  ", high " + percent(r.shares.high));
   return out;
 }
 
@@ -65,6 +77,7 @@ TRoundTripResult DataInputButtonClick(const fs::path& base, const std::string& a
       return result;
     }
     result.changes = readBack.Changes();
+    result.rescaled = readBack.Rescaled();
     result.backup = readBack.Commit();
     result.completed = true;
     fs::remove(workbook, ec);

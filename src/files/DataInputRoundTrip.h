@@ -17,6 +17,7 @@ class TSpreadsheetApp;
 struct TRoundTripResult {
   bool completed = false;              // the workbook was read back (changes may be empty)
   std::vector<TFileChange> changes;    // what was written
+  std::vector<TRescaledShares> rescaled;  // exposure rows written rescaled to sum to 100 %
   std::filesystem::path backup;        // copies of the replaced files; empty when none
   std::vector<std::string> errors;     // cells or files that stopped the read-back
   std::filesystem::path keptWorkbook;  // the workbook, when it was not deleted
@@ -34,5 +35,8 @@ TRoundTripResult DataInputButtonClick(const std::filesystem::path& base, const s
 // "file: field: old -> new" lines of the changes, paths relative to base.
 std::vector<std::string> DescribeChanges(const std::vector<TFileChange>& changes,
                                          const std::filesystem::path& base);
+// One line per rescaled row of exposure shares: "NO2 0-4 males (Sheet "EXPOSURE DATA", cells
+// C7:D7): low + medium = 120 %, read as low 66.67 %, medium 33.33 %, high 0.00 %".
+std::vector<std::string> DescribeRescaled(const std::vector<TRescaledShares>& rescaled);
 
 }  // namespace vantrosk::DataInput

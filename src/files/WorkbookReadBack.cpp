@@ -61,6 +61,11 @@ std::string UtcStamp() {
   return buffer;
 }
 
+// "NO2 0-4 males": a row of the exposure sheet.
+std::string RowName(const TPollutantBlock& block, int group, int sex) {
+  return std::string(block.title) + " " + AgeGroupLabel(group) + (sex == 0 ? " males" : " females");
+}
+
 }  // namespace
 
 std::string CellName(const std::string& sheet, int innerColumn, int innerRow) {
@@ -86,6 +91,7 @@ TExposureShares FloorShares(float lowPercent, float mediumPercent) {
     low = std::max(low / t - kShareStep, kShareFloor);
     medium = std::max(medium / t - kShareStep, kShareFloor);
     high = kShareFloor;
+    return {low, medium, high, true};
   }
   return {low, medium, high};
 }
@@ -112,6 +118,7 @@ void TWorkbookReadBack::Error(const std::string& sheet, int innerColumn, int inn
 bool TWorkbookReadBack::Read(const VRAL::Excel::File& book) {
   pending_.clear();
   errors_.clear();
+  rescaled_.clear();
   const char* const names[3] = {kPopulationSheet, kExposureSheet, kCostsSheet};
   if (book.numberOfWorksheets() < 4) {
     errors_.push_back("The workbook has " + std::to_string(book.numberOfWorksheets()) +
@@ -223,6 +230,13 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
           (k == 0 ? entries[g][s].low : entries[g][s].medium) = static_cast<float>(value);
           if (!SameValue(value, exported)) entries[g][s].edited = anyEdited = true;
         }
+        // Such a row would be written as the floor shares, which no one typed in.
+        if (valid && entries[g][s].edited && entries[g][s].low + entries[g][s].medium == 0.0f) {
+          Error(kExposureSheet, column, row,
+                "the shares of " + RowName(block, g, s) +
+                    " sum to 0 % (low and medium both 0); give the low or the medium share a value above 0");
+          valid = false;
+        }
       }
     }
     if (!valid || !anyEdited) continue;
@@ -250,14 +264,21 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
         TryStrToFloat(fields[2], slope[0]);
         TryStrToFloat(fields[4], slope[1]);
         const TExposureShares shares = FloorShares(entries[g][s].low, entries[g][s].medium);
+        if (shares.rescaled) {
+          const int row = g + block.rowOffset + 3, column = s == 0 ? 1 : 6;
+          rescaled_.push_back(
+              {RowName(block, g, s),
+               "Sheet \"" + std::string(kExposureSheet) + "\", cells " + CellReference(column + 1, row + 3) +
+                   ":" + CellReference(column + 2, row + 3),
+               static_cast<double>(entries[g][s].low) + static_cast<double>(entries[g][s].medium), shares});
+        }
         // Intercepts such that the shares of the exposure year are the edited ones; the yearly
         // trend (the slopes) stays as it was.
         const std::string intercept[2] = {
             FloatToFixed(std::log(shares.medium / shares.low) - kExposureYear * slope[0], 6),
             FloatToFixed(std::log(shares.high / shares.low) - kExposureYear * slope[1], 6)};
         const char* const what[2] = {"ln(medium/low)", "ln(high/low)"};
-        const std::string label =
-            std::string(block.title) + " " + AgeGroupLabel(g) + (s == 0 ? " males " : " females ");
+        const std::string label = RowName(block, g, s) + " ";
         for (int k = 0; k < 2; ++k) {
           std::string& field = fields[static_cast<size_t>(1 + 2 * k)];
           if (field != intercept[k])

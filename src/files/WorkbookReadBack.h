@@ -34,12 +34,21 @@ struct TFileChange {
 // Exposure-group shares (0..1) of one age group and sex.
 struct TExposureShares {
   double low = 0, medium = 0, high = 0;
+  bool rescaled = false;  // low + medium left no high share: both became their shares of the sum
+};
+
+// A row of the exposure sheet whose low and medium shares were rescaled on the way in.
+struct TRescaledShares {
+  std::string row;         // e.g. "NO2 0-4 males"
+  std::string cells;       // e.g. "Sheet \"EXPOSURE DATA\", cells C7:D7"
+  double sumPercent = 0;   // low + medium as read, in %
+  TExposureShares shares;  // as written, 0..1
 };
 // The shares of low and medium percentages (parsed and divided by 100 in single precision,
 // high the rest) with every share kept at least 0.00001, so that ln(medium / low) and
 // ln(high / low) are finite: a low (medium) share at or below the floor becomes the floor and
 // the other is reduced by 0.000005; a high share at or below it makes low and medium their
-// shares of the sum less 0.000005 each.
+// shares of the sum less 0.000005 each (and marks them rescaled).
 TExposureShares FloorShares(float lowPercent, float mediumPercent);
 
 class TWorkbookReadBack {
@@ -48,7 +57,7 @@ class TWorkbookReadBack {
 
   // Checks sheets 2 to 4 of the workbook against the area's data files and plans the changes.
   // False when something is wrong; Errors() then names each sheet and cell, or the data file
-  // that could not be read.
+  // that could not be read. An edited row of exposure shares whose shares sum to 0 is wrong.
   bool Read(const VRAL::Excel::File& book);
   // The three readers; each takes its sheet as loaded (framed). Problems go to Errors().
   void excelToPopulation(VRAL::Excel::Worksheet sheet);
@@ -57,6 +66,9 @@ class TWorkbookReadBack {
 
   // Files whose content changes, in the order first touched.
   std::vector<TFileChange> Changes() const;
+  // The written rows of exposure shares that were rescaled because low + medium was 100 % or
+  // more, in sheet order.
+  const std::vector<TRescaledShares>& Rescaled() const { return rescaled_; }
   const std::vector<std::string>& Errors() const { return errors_; }
 
   // Writes every planned change, all or nothing: the files must still hold what was read; a
@@ -80,6 +92,7 @@ class TWorkbookReadBack {
   TDialog& dialog_;
   std::vector<TPending> pending_;
   std::vector<std::string> errors_;
+  std::vector<TRescaledShares> rescaled_;
 };
 
 // "Sheet \"COSTS\", cell D6" for an inner position of a framed sheet.

@@ -32,8 +32,11 @@ bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
   if (!std::filesystem::is_directory(folder)) return false;
   TStringList(setupLines).SaveToFile(folder / "setupFile.nhf");
   const std::pair<TStringGrid*, const char*> files[] = {
-      {grids.basePrev, "Base_Prev"},   {grids.scePrev, "Sce_Prev"},   {grids.diffPrev, "Diff_Prev"},
-      {grids.baseCosts, "Base_Costs"}, {grids.sceCosts, "Sce_Costs"}, {grids.diffCosts, "Diff_Costs"}};
+      {grids.basePrev, "Base_Prev"},           {grids.scePrev, "Sce_Prev"},
+      {grids.diffPrev, "Diff_Prev"},           {grids.baseCosts, "Base_Costs"},
+      {grids.sceCosts, "Sce_Costs"},           {grids.diffCosts, "Diff_Costs"},
+      {grids.baseStatePrev, "Base_StatePrev"}, {grids.sceStatePrev, "Sce_StatePrev"},
+      {grids.diffStatePrev, "Diff_StatePrev"}};
   for (const auto& [grid, name] : files)
     if (grid) TGridFuncs(*grid).SaveGridToFile(folder / (std::string(name) + ".txt"));
   return true;

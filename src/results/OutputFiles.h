@@ -27,11 +27,15 @@ struct TRunFileGrids {
   TStringGrid* baseCosts = nullptr;  // "Base_Costs"
   TStringGrid* sceCosts = nullptr;   // "Sce_Costs"
   TStringGrid* diffCosts = nullptr;  // "Diff_Costs"
+  // The stage grids, given only for a run with a multi-stage disease.
+  TStringGrid* baseStatePrev = nullptr;  // "Base_StatePrev"
+  TStringGrid* sceStatePrev = nullptr;   // "Sce_StatePrev"
+  TStringGrid* diffStatePrev = nullptr;  // "Diff_StatePrev"
 };
 
 // The run-saving files, in order: the four cost input files, then (once the folder exists or
-// could be created) "setupFile.nhf" with the setup editor's key=value lines and the six grid
-// files. Returns false when the folder could not be created after the cost inputs.
+// could be created) "setupFile.nhf" with the setup editor's key=value lines and the grid files
+// of the grids given. Returns false when the folder could not be created after the cost inputs.
 // Throws EFileError for a file that cannot be written; earlier files stay.
 bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
                   const std::vector<std::string>& setupLines, const TRunFileGrids& grids);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/ProgramFolder.h"
 #include "platform/FileUtil.h"
@@ -12,28 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs vantrosk-cli with the arguments (already quoted for the shell).
-TResult RunCli(const std::string& arguments, const fs::path& scratch) {
-  const fs::path errFile = scratch / "stderr.txt";
-  const std::string command =
-      std::string("'") + VANTROSK_CLI + "' " + arguments + " 2>'" + errFile.string() + "'";
-  TResult result{-1, {}, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = ReadFileBytes(errFile);
-  return result;
-}
+using TResult = test::TCliResult;
+using test::RunCli;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -1,0 +1,43 @@
+#pragma once
+// Runs the built vantrosk-cli as a user's shell would and captures what it says.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/FileUtil.h"
+
+namespace vantrosk::test {
+
+struct TCliResult {
+  int status;  // exit status; -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs vantrosk-cli with the arguments (already quoted for the shell); stderr goes through a
+// file in `scratch`.
+inline TCliResult RunCli(const std::string& arguments, const std::filesystem::path& scratch) {
+  const std::filesystem::path errFile = scratch / "stderr.txt";
+  const std::string command =
+      std::string("'") + VANTROSK_CLI + "' " + arguments + " 2>'" + errFile.string() + "' </dev/null";
+  TCliResult result{-1, {}, {}};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadFileBytes(errFile);
+  return result;
+}
+
+// A path quoted for the shell.
+inline std::string Quoted(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+}  // namespace vantrosk::test
