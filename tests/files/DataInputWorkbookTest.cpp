@@ -181,20 +181,23 @@ TEST(FloorShares, KeepEveryShareAboveTheFloor) {
   struct Case {
     float low, medium;
     double expLow, expMedium, expHigh;
+    bool rescaled = false;  // reported to the user by the import
   };
   const std::vector<Case> cases = {
       {20, 30, 0.2, 0.3, 0.5},
       {0, 30, 0.00001, 0.3 - 0.000005, 1 - 0.00001 - (0.3 - 0.000005)},
       {30, 0, 0.3 - 0.000005, 0.00001, 1 - 0.00001 - (0.3 - 0.000005)},
       {0, 0, 0.00001, 0.00001, 1 - 0.00002},
-      {60, 40, 0.6 - 0.000005, 0.4 - 0.000005, 0.00001},
-      {100, 0, (1 - 0.000005) / (1 + 0.000005) - 0.000005, 0.00001, 0.00001},
+      {60, 40, 0.6 - 0.000005, 0.4 - 0.000005, 0.00001, true},
+      {80, 40, 0.8f / 1.2f - 0.000005, 0.4f / 1.2f - 0.000005, 0.00001, true},
+      {100, 0, (1 - 0.000005) / (1 + 0.000005) - 0.000005, 0.00001, 0.00001, true},
   };
   for (const Case& c : cases) {
     const TExposureShares s = FloorShares(c.low, c.medium);
     EXPECT_NEAR(s.low, c.expLow, 1e-7) << c.low << "/" << c.medium;
     EXPECT_NEAR(s.medium, c.expMedium, 1e-7) << c.low << "/" << c.medium;
     EXPECT_NEAR(s.high, c.expHigh, 1e-7) << c.low << "/" << c.medium;
+    EXPECT_EQ(s.rescaled, c.rescaled) << c.low << "/" << c.medium;
     EXPECT_TRUE(std::isfinite(std::log(s.medium / s.low)) && std::isfinite(std::log(s.high / s.low)));
   }
   const TExposureShares s = FloorShares(20, 30);
