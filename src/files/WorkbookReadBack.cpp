@@ -217,12 +217,13 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
         shown[0] = source.data->PercentileFromRFval(g, kExposureYear, s, block.lowLimit, pdf_uniform);
         shown[1] =
             source.data->PercentileFromRFval(g, kExposureYear, s, block.highLimit, pdf_uniform) - shown[0];
+        bool parsed = true;
         for (int k = 0; k < 2; ++k) {
           const std::string text = Text(sheet, column + k, row);
           double value = 0;
           if (!ParseValue(text, 100.0, value)) {
             Error(kExposureSheet, column + k, row, ValueProblem(text, 100.0));
-            valid = false;
+            valid = parsed = false;
             continue;
           }
           double exported = 0;
@@ -230,8 +231,9 @@ void TWorkbookReadBack::excelToRF(Worksheet sheet) {
           (k == 0 ? entries[g][s].low : entries[g][s].medium) = static_cast<float>(value);
           if (!SameValue(value, exported)) entries[g][s].edited = anyEdited = true;
         }
-        // Such a row would be written as the floor shares, which no one typed in.
-        if (valid && entries[g][s].edited && entries[g][s].low + entries[g][s].medium == 0.0f) {
+        // A row with nothing in low and medium is taken for a cleared row, not for data: refused
+        // rather than guessed (the floors would make it all high exposure).
+        if (parsed && entries[g][s].edited && entries[g][s].low + entries[g][s].medium == 0.0f) {
           Error(kExposureSheet, column, row,
                 "the shares of " + RowName(block, g, s) +
                     " sum to 0 % (low and medium both 0); give the low or the medium share a value above 0");
