@@ -20,12 +20,7 @@ struct TRestoreOptions {
 };
 
 int RestoreDefaultsCommand(const TRestoreOptions& o) {
-  std::string error;
-  const std::filesystem::path base = WorkingProgramFolder(o.base, error);
-  if (base.empty()) {
-    std::fprintf(stderr, "Error: %s\n", error.c_str());
-    return 2;
-  }
+  const std::filesystem::path base = RequireWorkingProgramFolder(o.base);
   std::unique_ptr<TConsoleDialog> dialog;
   if (o.yes)
     dialog = std::make_unique<TConsoleDialog>(stderr, false);  // answers OK

@@ -189,6 +189,8 @@ void TIntroWindow::DataInputClick() {
         std::string report = result.changes.empty() ? "No input data changed." : "Input data changed:";
         for (const std::string& line : DataInput::DescribeChanges(result.changes, base_))
           report += "\n" + line;
+        if (!result.rescaled.empty()) report += "\n\nExposure shares rescaled (low + medium reached 100 %):";
+        for (const std::string& line : DataInput::DescribeRescaled(result.rescaled)) report += "\n" + line;
         if (!result.backup.empty())
           report += "\n\nThe previous files are kept in " + result.backup.string() + ".";
         dialog_->MessageDlg(report, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});

@@ -110,6 +110,7 @@ class TWindowTest : public QObject {
   void cancelLeavesNoResultAndSecondRunIsRefused();
   void missingAreaListAndLogoLeaveUsableLauncher();
   void dataInputRoundTripWaitsForTheSpreadsheetApplication();
+  void dataInputRoundTripTellsRescaledShares();
   void failedRunIsToldAndTheWindowGoesOn();
 };
 
@@ -372,6 +373,31 @@ void TWindowTest::dataInputRoundTripWaitsForTheSpreadsheetApplication() {
   qunsetenv("VANTROSK_SPREADSHEET");
   QCOMPARE(boxes.texts.size(), 1);
   QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("No input data changed")), qPrintable(boxes.texts[0]));
+}
+
+void TWindowTest::dataInputRoundTripTellsRescaledShares() {
+  TScratchProgram program;
+  // A spreadsheet application that gives NO2, males 0-4 shares of 80 % and 40 %, saves, and
+  // stays open a while.
+  const fs::path app = program.path() / "fake-spreadsheet.sh";
+  {
+    std::ofstream(app) << "#!/bin/sh\n/usr/bin/python3 - \"$1\" <<'PY'\nimport sys, openpyxl\n"
+                          "book = openpyxl.load_workbook(sys.argv[1], keep_vba=True)\n"
+                          "sheet = book.worksheets[2]\nsheet['C7'] = 80\nsheet['D7'] = 40\n"
+                          "book.save(sys.argv[1])\nPY\nsleep 6\n";
+  }
+  fs::permissions(app, fs::perms::owner_all);
+  qputenv("VANTROSK_SPREADSHEET", QByteArray::fromStdString(app.string()));
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  launcher.show();
+  launcher.Button(QStringLiteral("View / Change Input Data"))->click();
+  QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty() && launcher.isEnabled(); }, 60000));
+  qunsetenv("VANTROSK_SPREADSHEET");
+  QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Input data changed:")), qPrintable(boxes.texts[0]));
+  QVERIFY2(boxes.texts[0].contains(QStringLiteral(
+               "NO2 0-4 males (Sheet \"EXPOSURE DATA\", cells C7:D7): low + medium = 120 %")),
+           qPrintable(boxes.texts[0]));
 }
 
 void TWindowTest::failedRunIsToldAndTheWindowGoesOn() {
