@@ -395,8 +395,8 @@ void TWindowTest::dataInputRoundTripTellsRescaledShares() {
   QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty() && launcher.isEnabled(); }, 60000));
   qunsetenv("VANTROSK_SPREADSHEET");
   QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Input data changed:")), qPrintable(boxes.texts[0]));
-  QVERIFY2(boxes.texts[0].contains(QStringLiteral(
-               "NO2 0-4 males (Sheet \"EXPOSURE DATA\", cells C7:D7): low + medium = 120 %")),
+  QVERIFY2(boxes.texts[0].contains(
+               QStringLiteral("NO2 0-4 males (Sheet \"EXPOSURE DATA\", cells C7:D7): low + medium = 120 %")),
            qPrintable(boxes.texts[0]));
 }
 
