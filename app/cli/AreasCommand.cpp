@@ -3,13 +3,14 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "platform/InstallPaths.h"
 #include "platform/StringList.h"
 #include "platform/TextCodec.h"
 
 namespace vantrosk::cli {
 
 std::filesystem::path ResolveBase(const std::string& base) {
-  return base.empty() ? std::filesystem::path(VANTROSK_DEFAULT_PROGRAM_DIR) : std::filesystem::path(base);
+  return base.empty() ? ShippedProgramFolder(VANTROSK_DEFAULT_PROGRAM_DIR) : std::filesystem::path(base);
 }
 
 void AddAreasCommand(CLI::App& app, std::function<int()>& run) {

@@ -9,6 +9,7 @@
 #include "cli/ExitCodes.h"
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
+#include "platform/InstallPaths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextCompare.h"
 #include "platform/ValueListEditor.h"
@@ -17,15 +18,6 @@
 namespace vantrosk::cli {
 
 namespace fs = std::filesystem;
-
-fs::path DefaultWorkingFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vantrosk" / "program";
-  const char* home = std::getenv("HOME");
-  if (home && *home && fs::path(home).is_absolute())
-    return fs::path(home) / ".local" / "share" / "vantrosk" / "program";
-  return {};
-}
 
 fs::path WorkingProgramFolder(const std::string& base, const fs::path& shipped, const fs::path& working,
                               std::string& error) {
@@ -44,12 +36,13 @@ fs::path WorkingProgramFolder(const std::string& base, const fs::path& shipped, 
     return fs::path(base);
   }
   if (working.empty()) {
-    error = "no folder to work in: set HOME or XDG_DATA_HOME, or give --base";
+    error = std::string("no folder to work in: set HOME or ") + kDataHomeVariable + ", or give --base";
     return {};
   }
   if (fs::is_directory(working, ec)) return working;
   if (!fs::is_directory(shipped / "Data", ec)) {
-    error = "the shipped program folder " + shipped.string() + " has no Data folder; give --base";
+    error = "the shipped program folder " + shipped.string() + " has no Data folder; set " + kProgramDirVariable +
+            " to the installed program folder, or give --base";
     return {};
   }
   // Copy beside the target and rename, so that an interrupted copy never looks complete.
@@ -63,7 +56,8 @@ fs::path WorkingProgramFolder(const std::string& base, const fs::path& shipped, 
     std::error_code ignored;
     fs::remove_all(partial, ignored);
     if (fs::is_directory(working, ignored)) return working;  // another process made it first
-    error = "cannot make the working program folder " + working.string() + ": " + ec.message();
+    error = "cannot make the working program folder " + working.string() + ": " + ec.message() + "; set " +
+            kDataHomeVariable + " to move it, or give --base";
     return {};
   }
   std::fprintf(stderr, "Working program folder %s made from %s\n", working.c_str(), shipped.c_str());
@@ -71,7 +65,7 @@ fs::path WorkingProgramFolder(const std::string& base, const fs::path& shipped, 
 }
 
 fs::path WorkingProgramFolder(const std::string& base, std::string& error) {
-  return WorkingProgramFolder(base, VANTROSK_DEFAULT_PROGRAM_DIR, DefaultWorkingFolder(), error);
+  return WorkingProgramFolder(base, ShippedProgramFolder(VANTROSK_DEFAULT_PROGRAM_DIR), DefaultWorkingFolder(), error);
 }
 
 fs::path RequireWorkingProgramFolder(const std::string& base) {

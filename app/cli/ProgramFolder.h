@@ -13,16 +13,12 @@ class TTool64;
 
 namespace vantrosk::cli {
 
-// $XDG_DATA_HOME/vantrosk/program, or ~/.local/share/vantrosk/program; empty when neither
-// variable gives an absolute folder.
-std::filesystem::path DefaultWorkingFolder();
-
 // The folder to work in: `base` when given (refused when it is the shipped folder), else
 // `working`, copied from `shipped` when it does not exist yet. Returns an empty path and sets
 // `error` when there is no usable folder.
 std::filesystem::path WorkingProgramFolder(const std::string& base, const std::filesystem::path& shipped,
                                            const std::filesystem::path& working, std::string& error);
-// The same with the shipped folder of this build and DefaultWorkingFolder().
+// The same with the shipped folder of this installation or build and DefaultWorkingFolder().
 std::filesystem::path WorkingProgramFolder(const std::string& base, std::string& error);
 
 // WorkingProgramFolder(base) for a command: throws EUsageError when the --base given is refused,
