@@ -80,7 +80,7 @@ set(CPACK_PACKAGE_VENDOR "The Vantrosk developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "health and cost impact of outdoor air pollution")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vantrosk models the health and cost impact of outdoor air pollution (NO2 or\n PM2.5) for an area. It follows a cohort year by year through a deterministic\n multi-state disease model, under a baseline and under a scenario in which a\n share of the people exposed to medium and high pollution moves to low\n exposure, and reports prevalence, cases, deaths, life expectancy, DALYs,\n discounted costs, QALYs and cost-effectiveness, from a desktop window\n (vantrosk) or the command line (vantrosk-cli).")
+    "Vantrosk models the health and cost impact of outdoor air pollution (NO2 or\nPM2.5) for an area. It follows a cohort year by year through a deterministic\nmulti-state disease model, under a baseline and under a scenario in which a\nshare of the people exposed to medium and high pollution moves to low\nexposure, and reports prevalence, cases, deaths, life expectancy, DALYs,\ndiscounted costs, QALYs and cost-effectiveness, from a desktop window\n(vantrosk) or the command line (vantrosk-cli).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
