@@ -23,6 +23,8 @@ if(TARGET vantrosk_userguide)
   install(FILES "${VANTROSK_USERGUIDE_PDF}" DESTINATION ${program_dest}/UserGuides)
 endif()
 
+install(FILES "${PROJECT_SOURCE_DIR}/share/survey.html" DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrosk)
+
 # Desktop integration.
 install(FILES "${packaging}/${app_id}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 set(VERSION ${PROJECT_VERSION})

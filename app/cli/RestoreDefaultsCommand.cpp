@@ -10,6 +10,7 @@
 #include "cli/TerminalDialog.h"
 #include "engine/RestoreDefaults.h"
 #include "platform/ConsoleDialog.h"
+#include "platform/InstallPaths.h"
 
 namespace vantrosk::cli {
 namespace {
@@ -26,7 +27,7 @@ int RestoreDefaultsCommand(const TRestoreOptions& o) {
     dialog = std::make_unique<TConsoleDialog>(stderr, false);  // answers OK
   else
     dialog = std::make_unique<TTerminalDialog>(true);
-  const TRestoreResult result = RestoreDefaults(base, VANTROSK_DEFAULT_PROGRAM_DIR, *dialog);
+  const TRestoreResult result = RestoreDefaults(base, ShippedProgramFolder(VANTROSK_DEFAULT_PROGRAM_DIR), *dialog);
   if (result.outcome == TRestoreResult::roDeclined) std::fprintf(stderr, "Nothing was changed\n");
   return result.outcome == TRestoreResult::roFailed ? 1 : 0;
 }

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 #include <clocale>
 
 #include "cli/ProgramFolder.h"
+#include "platform/InstallPaths.h"
 #include "ui/Launcher.h"
 #include "ui/Screenshots.h"
 #include "ui/Theme.h"
@@ -34,8 +36,12 @@ int main(int argc, char** argv) {
       QStringLiteral("Save a picture of every page into DIR and quit (runs the default "
                      "NO2 cohort)."),
       QStringLiteral("DIR"));
+  QCommandLineOption checkOption(
+      QStringLiteral("check"),
+      QStringLiteral("Open the launcher, then quit at once (a start-up check for installations)."));
   parser.addOption(baseOption);
   parser.addOption(shotsOption);
+  parser.addOption(checkOption);
   parser.process(app);
 
   std::string error;
@@ -45,8 +51,9 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, QStringLiteral("Vantrosk"), QString::fromStdString(error));
     return 1;
   }
-  vantrosk::ui::TIntroWindow launcher(base, VANTROSK_DEFAULT_PROGRAM_DIR);
+  vantrosk::ui::TIntroWindow launcher(base, vantrosk::ShippedProgramFolder(VANTROSK_DEFAULT_PROGRAM_DIR));
   launcher.show();
+  if (parser.isSet(checkOption)) QTimer::singleShot(0, &app, &QCoreApplication::quit);
   if (parser.isSet(shotsOption)) vantrosk::ui::StartScreenshots(launcher, parser.value(shotsOption));
   return QApplication::exec();
 }

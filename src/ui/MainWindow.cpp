@@ -18,6 +18,7 @@
 #include "engine/OutputFolders.h"
 #include "engine/Tool64.h"
 #include "platform/Dialog.h"
+#include "ui/About.h"
 #include "ui/GridView.h"
 #include "ui/PickListDelegate.h"
 #include "ui/QtDialog.h"
@@ -285,6 +286,8 @@ void TMainWindow::BuildMenus() {
           [this] { OpenUserGuide(base_, *dialog_); });
   connect(help->addAction(tr("Cost calculation guide")), &QAction::triggered, this,
           &TMainWindow::Costcalculationguide1Click);
+  help->addSeparator();
+  connect(help->addAction(tr("About")), &QAction::triggered, this, [this] { ShowAbout(this, base_); });
 }
 
 bool TMainWindow::PageShown(TPage page) const {

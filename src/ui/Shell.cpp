@@ -5,6 +5,7 @@
 
 #include "engine/HelpTexts.h"
 #include "platform/Dialog.h"
+#include "platform/InstallPaths.h"
 #include "ui/Text.h"
 
 namespace vantrosk::ui {
@@ -42,6 +43,10 @@ bool OpenUserGuide(const fs::path& base, TDialog& dialog) {
 }
 
 bool OpenSurvey(TDialog& dialog) {
+  // Installed: share/vantrosk/survey.html beside the shipped program folder.
+  std::error_code ec;
+  const fs::path installed = ShippedProgramFolder(VANTROSK_DEFAULT_PROGRAM_DIR).parent_path() / "survey.html";
+  if (fs::exists(installed, ec)) return OpenFile(installed, "survey page", dialog);
   return OpenFile(fs::path(VANTROSK_SHARE_DIR) / "survey.html", "survey page", dialog);
 }
 
