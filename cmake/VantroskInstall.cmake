@@ -90,6 +90,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vantrosk developers <maintainers@vantro
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window needs a platform plugin (X11, Wayland), which no library links to.
+if(TARGET vantrosk)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc | gnumeric, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantrosk.org")
 include(CPack)
