@@ -95,7 +95,7 @@ def sources_section(model, diseases_by_pollutant, names):
     table = spreads()
     out = ["", "## Uncertainty (probabilistic sensitivity analysis)", "",
            "`NO2/uncertainty.txt` and `PM2_5/uncertainty.txt` give the spreads that `vantrosk-cli psa` draws from. "
-           "Relative risks are log-normal with the central value as median and sigma = ln(upper / lower) / 3.92 from "
+           "Relative risks are log-normal with the central value as median and sigma = ln(upper / lower) / 3.92 (the interval centred on the central value on the log scale) from "
            "the published 95 % interval (`crf_table.csv`) of the same CRF that built the disease's relative-risk table; a drawn value "
            "r raises the table's group relative risks to the power ln(r) / ln(central), and the calibration is "
            "recomputed from the England exposure distribution.", ""]
