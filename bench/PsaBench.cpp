@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 void BM_Psa(benchmark::State& state) {
   const fs::path work = fs::temp_directory_path() / ("vantrosk-psa-bench-" + std::to_string(::getpid()));
   fs::remove_all(work);
+  fs::create_directories(work);
   fs::copy(VANTROSK_PROGRAM_DIR, work / "program", fs::copy_options::recursive);
   {
     TSilentDialog dialog;
@@ -44,6 +45,7 @@ BENCHMARK(BM_Psa)
     ->Args({1000, 1})
     ->ArgNames({"draws", "threads"})
     ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(1);
 
