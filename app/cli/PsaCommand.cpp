@@ -91,9 +91,9 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
   TPsaResults results;
   std::vector<TCeacPoint> ceac;
   try {
-    results = RunPsa(tool, uncertainty, options, dialog);
+    results = RunPsa(tool, run, uncertainty, options, dialog);
     dialog.EndProgress();
-    results.deterministic = DeterministicFigures(tool, run.sums, o.threshold);
+    results.deterministic = DeterministicFigures(tool, run, o.threshold);
     ceac = AcceptabilityCurve(results.draws, o.wtp.empty() ? DefaultWillingnessToPay() : o.wtp);
     WritePsaFiles(tool.RunFolder(), results, ceac);
   } catch (const std::exception& e) {

@@ -62,7 +62,7 @@ int RunCohortCommand(const TRunOptions& o) {
   const std::string folder = Cp1252ToUtf8(tool.RunFolder().string());
   const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
   std::optional<double> breakEven;
-  if (ok) breakEven = DeterministicFigures(tool, s, kDefaultBreakEvenThreshold).breakEvenCost;
+  if (ok) breakEven = DeterministicFigures(tool, run, kDefaultBreakEvenThreshold).breakEvenCost;
   if (o.json) {
     nlohmann::json j = {
         {"ok", ok},

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/CohortRun.h"
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
 #include "engine/TrajectoryRun.h"
@@ -87,15 +88,14 @@ std::vector<TQolWeights> QolWeights(const TDiseaseList& list) {
   return out;
 }
 
-TPsaContext MakeContext(const TTool64& tool, const TUncertainty& uncertainty, double threshold) {
+TPsaContext MakeContext(const TTool64& tool, const TCohortRun& run, double threshold) {
   TPsaContext c;
   c.tool = &tool;
   c.pollutant = tool.riskFactor;
-  c.parameters = PsaParameters(tool, uncertainty);
   c.resultDiseases = ResultDiseasesOf(tool.diseaseList);
   c.rowDiseases = CostRowDiseases(tool.CostMaps());
   c.combined = tool.combinedCosts;
-  c.economics = ReadEconomicInputs([&](const std::string& key) { return tool.SetupValue(key); });
+  c.economics = run.economics;
   c.threshold = threshold;
   return c;
 }
@@ -253,18 +253,14 @@ std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters,
   return values;
 }
 
-TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortSums& sums, double threshold) {
-  TPsaContext c;
-  c.tool = &tool;
-  c.resultDiseases = ResultDiseasesOf(tool.diseaseList);
-  c.rowDiseases = CostRowDiseases(tool.CostMaps());
-  c.economics = ReadEconomicInputs([&](const std::string& key) { return tool.SetupValue(key); });
-  c.threshold = threshold;
-  return Figures(c, sums, tool.combinedCosts, QolWeights(tool.diseaseList));
+TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortRun& run, double threshold) {
+  return Figures(MakeContext(tool, run, threshold), run.sums, tool.combinedCosts, QolWeights(tool.diseaseList));
 }
 
-TPsaResults RunPsa(TTool64& tool, const TUncertainty& uncertainty, const TPsaOptions& options, TDialog& dialog) {
-  TPsaContext c = MakeContext(tool, uncertainty, options.threshold);
+TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertainty& uncertainty,
+                   const TPsaOptions& options, TDialog& dialog) {
+  TPsaContext c = MakeContext(tool, run, options.threshold);
+  c.parameters = PsaParameters(tool, uncertainty);
   double reduction = 0;
   const bool reduced = TryStrToFloat(tool.SetupValue(kKeyRrReduction), reduction) && reduction != 0;
   bool varied = false;

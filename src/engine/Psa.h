@@ -17,8 +17,8 @@
 namespace vantrosk {
 
 class TDialog;
+class TCohortRun;
 class TTool64;
-struct TCohortSums;
 
 struct TPsaOptions {
   int draws = 1000;
@@ -50,14 +50,14 @@ std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty
 // The draws' values of the parameters.
 std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed, int draw);
 
-// Runs the analysis on an initialised tool whose cohort run has finished (its grids hold the
-// deterministic run). Progress in percent of the draws goes to the dialog. Throws
-// EDataFileError for an uncertainty that does not fit the data, std::runtime_error when a draw's
-// run fails.
-TPsaResults RunPsa(TTool64& tool, const TUncertainty& uncertainty, const TPsaOptions& options, TDialog& dialog);
+// Runs the analysis after a finished cohort run of the tool (the deterministic run: its run
+// data, trajectories and economic inputs). Progress in percent of the draws goes to the dialog.
+// Throws EDataFileError for an uncertainty that does not fit the data, std::runtime_error when
+// a draw's run fails.
+TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertainty& uncertainty,
+                   const TPsaOptions& options, TDialog& dialog);
 
-// The figures of a finished cohort run from its sums and the tool's grids (the break-even cost
-// at `threshold`).
-TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortSums& sums, double threshold);
+// The figures of a finished cohort run (the break-even cost at `threshold`).
+TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortRun& run, double threshold);
 
 }  // namespace vantrosk

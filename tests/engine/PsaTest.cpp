@@ -36,7 +36,7 @@ class PsaFixture {
     o.draws = draws;
     o.threads = threads;
     o.seed = seed;
-    return RunPsa(tool, LoadUncertaintyFile(file), o, dialog);
+    return RunPsa(tool, run, LoadUncertaintyFile(file), o, dialog);
   }
 
   test::ProgramCopy program;
@@ -69,7 +69,7 @@ void ExpectSameFigures(const TPsaDraw& a, const TPsaDraw& b, const std::string& 
 TEST(Psa, WithoutSpreadEveryDrawIsTheDeterministicRun) {
   PsaFixture f(kNoSpread);
   ASSERT_TRUE(f.ok);
-  const TPsaDraw deterministic = DeterministicFigures(f.tool, f.run.sums, 20000);
+  const TPsaDraw deterministic = DeterministicFigures(f.tool, f.run, 20000);
   // The deterministic figures are the run's own summary.
   EXPECT_EQ(deterministic.qalyDifference, f.run.results.summary.qalyDifference);
   EXPECT_EQ(deterministic.costDifference, f.run.results.summary.costDifference);
