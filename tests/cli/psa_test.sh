@@ -75,3 +75,8 @@ fi
 grep -q "uncertainty.txt, line [0-9]*: unknown keyword \"costSE\"" "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
 after=$(find "$work/program/Output" -mindepth 2 -maxdepth 2 | wc -l)
 [[ $before -eq $after ]] || { echo "a run was made despite the malformed file"; exit 1; }
+# check-data names the same fault.
+if "$cli" check-data --base "$work/program" > "$work/check.txt"; then
+  echo "check-data passed a malformed uncertainty file"; exit 1
+fi
+grep -q "PROBLEM .*uncertainty.txt, line [0-9]*: unknown keyword \"costSE\"" "$work/check.txt" || { cat "$work/check.txt"; exit 1; }
