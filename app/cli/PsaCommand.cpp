@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/Tool64.h"
 #include "model/ReferenceExposure.h"
 #include "platform/ConsoleDialog.h"
+#include "platform/Convert.h"
 #include "platform/TextCodec.h"
 
 namespace vantrosk::cli {
@@ -167,7 +169,15 @@ void AddPsaCommand(CLI::App& app, std::function<int()>& run) {
   cmd->add_option("--threads", o->threads, "Draws in parallel (default: one per core)")->check(CLI::NonNegativeNumber);
   cmd->add_option("--wtp", o->wtp, "Willingness-to-pay thresholds per QALY, comma-separated (default: 0 to 100000 in steps of 1000)")
       ->delimiter(',')
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            double v = 0;
+            const bool number = TryStrToFloat(text, v);
+            return number && v >= 0 && std::isfinite(v)
+                       ? std::string()
+                       : "\"" + text + "\" is not a willingness to pay (a number of at least 0)";
+          },
+          "WTP"));
   cmd->add_option("--threshold", o->threshold, "Threshold per QALY of the break-even intervention cost")
       ->check(CLI::NonNegativeNumber);
   cmd->add_flag("--json", o->json, "Print one JSON object with the summary on stdout");
