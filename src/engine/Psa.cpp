@@ -23,12 +23,10 @@
 namespace vantrosk {
 namespace {
 
-std::string AgeText(double age) { return NumberText(age); }
-
 // The pollutant's relative-risk tables of a disease's incidence, one per state that has one.
-std::vector<TRRdata*> PollutantTables(TDisease& disease, TRiskFactorType pollutant) {
+std::vector<TRRdata*> PollutantTables(const TDisease& disease, TRiskFactorType pollutant) {
   std::vector<TRRdata*> out;
-  for (auto& state : disease.states) {
+  for (const auto& state : disease.states) {
     if (static_cast<int>(state->risks.size()) <= rt_incidence) continue;
     TRisk* incidence = state->risks[rt_incidence].get();
     if (incidence && incidence->RelRisk(pollutant)) out.push_back(incidence->RelRisk(pollutant));
@@ -194,14 +192,14 @@ std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty
       throw EDataFileError(uncertainty.file.string(), u->line, code + ": " + what);
     };
     for (const TRrUncertainty& r : u->relativeRisks) {
-      std::vector<TRRdata*> tables = PollutantTables(const_cast<TDisease&>(disease), tool.riskFactor);
+      const auto tables = PollutantTables(disease, tool.riskFactor);
       if (tables.empty()) fail("the disease has no relative-risk table for the pollutant");
       for (const TRRdata* t : tables)
         if (AgeGroupIndex(*t, r.lowerAge) < 0)
-          fail("the relative-risk table has no age group from age " + AgeText(r.lowerAge));
+          fail("the relative-risk table has no age group from age " + NumberText(r.lowerAge));
       TPsaParameter p;
       p.kind = TPsaParameter::pkRelativeRisk;
-      p.name = p.stream = "rr:" + code + ":" + AgeText(r.lowerAge);
+      p.name = p.stream = "rr:" + code + ":" + NumberText(r.lowerAge);
       p.diseaseIndex = i;
       p.central = r.central;
       p.lower95 = r.lower95;
