@@ -124,6 +124,7 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
                               {"parameters", results.parameterNames},
                               {"deterministic", FiguresJson(results.deterministic)},
                               {"summary", summary},
+                              {"icerOfMeans", OrNull(IcerOfMeans(results.draws))},
                               {"acceptabilityCurve", curve},
                               {"files", {"psa_draws.csv", "psa_summary.txt", "ceac.csv"}},
                               {"seconds", seconds},
@@ -145,6 +146,8 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
     else
       std::printf(" %14s\n", "not defined");
   }
+  if (const auto icer = IcerOfMeans(results.draws))
+    std::printf("ICER of the mean differences: %.2f per QALY\n", *icer);
   for (const auto& p : ceac)
     if (p.willingnessToPay == 20000 || p.willingnessToPay == 30000)
       std::printf("Probability cost-effective at %.0f per QALY: %.3f (expected net monetary benefit %.2f)\n",

@@ -87,6 +87,16 @@ std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws, c
   return curve;
 }
 
+std::optional<double> IcerOfMeans(const std::vector<TPsaDraw>& draws) {
+  double dC = 0, dQ = 0;
+  for (const auto& d : draws) {
+    dC += d.costDifference;
+    dQ += d.qalyDifference;
+  }
+  if (draws.empty() || dQ == 0) return std::nullopt;
+  return dC / dQ;
+}
+
 std::vector<std::pair<std::string, TPsaSummaryStats>> PsaSummaries(const std::vector<TPsaDraw>& draws) {
   std::vector<std::pair<std::string, TPsaSummaryStats>> out;
   for (const auto& [name, figure] : Figures()) {
@@ -136,6 +146,8 @@ void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& resul
       t += "\t\t\t";
     t += "\t" + std::to_string(s.count) + "\r\n";
   }
+  const auto icerOfMeans = IcerOfMeans(results.draws);
+  t += "ICER of the mean differences [per QALY]\t" + (icerOfMeans ? Short(*icerOfMeans) : "not defined") + "\r\n";
   t += "\r\nwillingness to pay [per QALY]\tprobability cost-effective\texpected net monetary benefit\r\n";
   for (const auto& p : ceac)
     t += Short(p.willingnessToPay) + "\t" + Short(p.probabilityCostEffective) + "\t" +

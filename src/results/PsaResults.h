@@ -63,6 +63,11 @@ void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& resul
 // "qalyDifference", "costDifference", "icer", "breakEvenCost".
 std::vector<std::pair<std::string, TPsaSummaryStats>> PsaSummaries(const std::vector<TPsaDraw>& draws);
 
+// Mean cost difference / mean QALY difference over the draws: the ICER of the expected values,
+// which stays meaningful when single draws' QALY differences change sign. None without a
+// mean QALY difference.
+std::optional<double> IcerOfMeans(const std::vector<TPsaDraw>& draws);
+
 // Shortest text that reads back as the same double ("nan" never occurs: undefined is empty).
 std::string NumberText(double value);
 

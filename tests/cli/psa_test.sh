@@ -31,6 +31,8 @@ for figure in ("lifeExpectancyGain", "dalyGain", "qalyDifference", "costDifferen
     assert f["draws"] == 24, figure
     assert f["lower95"] <= f["median"] <= f["upper95"], figure
 assert s["lifeExpectancyGain"]["lower95"] < s["lifeExpectancyGain"]["upper95"]
+icer = s["costDifference"]["mean"] / s["qalyDifference"]["mean"]
+assert abs(a["icerOfMeans"] - icer) <= 1e-9 * abs(icer), (a["icerOfMeans"], icer)
 curve = a["acceptabilityCurve"]
 wtp = [p["willingnessToPay"] for p in curve]
 assert wtp[0] == 0 and wtp[-1] == 100000 and 20000 in wtp and 30000 in wtp, wtp
