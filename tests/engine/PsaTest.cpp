@@ -155,11 +155,18 @@ TEST(Psa, SummaryPercentilesAndCurveAgreeWithASlowComputation) {
     }
     EXPECT_DOUBLE_EQ(p.probabilityCostEffective, below / 41.0) << p.willingnessToPay;
   }
-  // At its break-even cost a draw's ICER is the threshold.
+  // The break-even cost is where the net monetary benefit at the threshold changes sign; it
+  // moves with that benefit by the present value of one unit of programme cost per year, which
+  // differs between draws only through their survival.
   for (const auto& d : r.draws) {
     ASSERT_TRUE(d.breakEvenCost);
-    const double costDifferenceThere = d.costDifference + (*d.breakEvenCost - 3);
-    EXPECT_NEAR(costDifferenceThere / d.qalyDifference, 20000, 1e-6 * 20000);
+    const double benefit = 20000 * d.qalyDifference - d.costDifference;
+    EXPECT_EQ(*d.breakEvenCost > 3, benefit > 0);
+    const double perUnit = benefit / (*d.breakEvenCost - 3);
+    const double first = (20000 * r.draws[0].qalyDifference - r.draws[0].costDifference) /
+                         (*r.draws[0].breakEvenCost - 3);
+    EXPECT_NEAR(perUnit, first, 0.01 * first);
+    EXPECT_GT(perUnit, 1);  // paid for more than one year
   }
 }
 
