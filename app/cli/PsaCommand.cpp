@@ -47,12 +47,17 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-nlohmann::json OrNull(const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+nlohmann::json OrNull(const std::optional<double>& v) {
+  return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
 
 nlohmann::json FiguresJson(const TPsaDraw& d) {
-  return {{"lifeExpectancyGain", d.lifeExpectancyGain}, {"dalyGain", d.dalyGain},
-          {"qalyDifference", d.qalyDifference},         {"costDifference", d.costDifference},
-          {"icer", OrNull(d.icer)},                     {"breakEvenCost", OrNull(d.breakEvenCost)}};
+  return {{"lifeExpectancyGain", d.lifeExpectancyGain},
+          {"dalyGain", d.dalyGain},
+          {"qalyDifference", d.qalyDifference},
+          {"costDifference", d.costDifference},
+          {"icer", OrNull(d.icer)},
+          {"breakEvenCost", OrNull(d.breakEvenCost)}};
 }
 
 int RunPsaCommand(const TPsaCommandOptions& o) {
@@ -109,7 +114,10 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
   if (o.json) {
     nlohmann::json summary = nlohmann::json::object();
     for (const auto& [name, s] : summaries)
-      summary[name] = {{"draws", s.count}, {"mean", s.mean}, {"median", s.median}, {"lower95", s.lower},
+      summary[name] = {{"draws", s.count},
+                       {"mean", s.mean},
+                       {"median", s.median},
+                       {"lower95", s.lower},
                        {"upper95", s.upper}};
     nlohmann::json curve = nlohmann::json::array();
     for (const auto& p : ceac)
@@ -135,7 +143,8 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
   std::printf("Run folder: %s\n", folder.c_str());
   std::printf("Draws: %zu, seed: %llu, parameters: %zu, run time: %.2f s\n", results.draws.size(),
               static_cast<unsigned long long>(results.seed), results.parameterNames.size(), seconds);
-  std::printf("%-20s %14s %14s %14s %14s %14s\n", "figure", "deterministic", "mean", "median", "2.5%", "97.5%");
+  std::printf("%-20s %14s %14s %14s %14s %14s\n", "figure", "deterministic", "mean", "median", "2.5%",
+              "97.5%");
   const auto deterministic = PsaSummaries({results.deterministic});
   for (size_t i = 0; i < summaries.size(); ++i) {
     const auto& [name, s] = summaries[i];
@@ -160,17 +169,26 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
 
 void AddPsaCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TPsaCommandOptions>();
-  CLI::App* cmd = app.add_subcommand(
-      "psa", "Probabilistic sensitivity analysis: the cohort run repeated with parameters drawn from their uncertainty");
-  cmd->add_option("--pollutant", o->pollutant, "Pollutant")->required()->check(CLI::IsMember({"no2", "pm25"}));
-  cmd->add_option("--base", o->base, "Program folder to run in (default: a working copy of the shipped one in the user's data folder)");
-  cmd->add_option("--area", o->area, "Geographical area (default: the setup file's, else the first area of the list)");
+  CLI::App* cmd = app.add_subcommand("psa",
+                                     "Probabilistic sensitivity analysis: the cohort run repeated with "
+                                     "parameters drawn from their uncertainty");
+  cmd->add_option("--pollutant", o->pollutant, "Pollutant")
+      ->required()
+      ->check(CLI::IsMember({"no2", "pm25"}));
+  cmd->add_option(
+      "--base", o->base,
+      "Program folder to run in (default: a working copy of the shipped one in the user's data folder)");
+  cmd->add_option("--area", o->area,
+                  "Geographical area (default: the setup file's, else the first area of the list)");
   cmd->add_option("--setup", o->setupFile, "Setup file (default: the pollutant's setup file)");
   cmd->add_option("--set", o->sets, "Change a setup value as a user would: \"KEY=VALUE\" (repeatable)");
   cmd->add_option("--draws", o->draws, "Number of draws")->check(CLI::Range(1, 1000000));
   cmd->add_option("--seed", o->seed, "Seed of the draws: the same seed gives the same files");
-  cmd->add_option("--threads", o->threads, "Draws in parallel (default: one per core)")->check(CLI::NonNegativeNumber);
-  cmd->add_option("--wtp", o->wtp, "Willingness-to-pay thresholds per QALY, comma-separated (default: 0 to 100000 in steps of 1000)")
+  cmd->add_option("--threads", o->threads, "Draws in parallel (default: one per core)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option(
+         "--wtp", o->wtp,
+         "Willingness-to-pay thresholds per QALY, comma-separated (default: 0 to 100000 in steps of 1000)")
       ->delimiter(',')
       ->check(CLI::Validator(
           [](std::string& text) {

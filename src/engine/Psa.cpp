@@ -158,8 +158,8 @@ class TPsaWorker {
       const TDiseases d = list_[p.diseaseIndex].disease;
       if (p.kind == TPsaParameter::pkCost) combined[d] *= values[i];
       if (p.kind == TPsaParameter::pkQol)
-        (p.sex == 0 ? qol[static_cast<size_t>(p.diseaseIndex)].male : qol[static_cast<size_t>(p.diseaseIndex)].female) =
-            values[i];
+        (p.sex == 0 ? qol[static_cast<size_t>(p.diseaseIndex)].male
+                    : qol[static_cast<size_t>(p.diseaseIndex)].female) = values[i];
     }
     TPsaDraw draw = Figures(c_, sums, combined, qol);
     draw.parameters = values;
@@ -231,7 +231,8 @@ std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty
   return out;
 }
 
-std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed, int draw) {
+std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed,
+                                   int draw) {
   std::vector<double> values;
   values.reserve(parameters.size());
   for (const TPsaParameter& p : parameters) {
@@ -252,7 +253,8 @@ std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters,
 }
 
 TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortRun& run, double threshold) {
-  return Figures(MakeContext(tool, run, threshold), run.sums, tool.combinedCosts, QolWeights(tool.diseaseList));
+  return Figures(MakeContext(tool, run, threshold), run.sums, tool.combinedCosts,
+                 QolWeights(tool.diseaseList));
 }
 
 TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertainty& uncertainty,
@@ -262,7 +264,8 @@ TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertaint
   double reduction = 0;
   const bool reduced = TryStrToFloat(tool.SetupValue(kKeyRrReduction), reduction) && reduction != 0;
   bool varied = false;
-  for (const auto& p : c.parameters) varied |= p.kind == TPsaParameter::pkRelativeRisk && p.upper95 > p.lower95;
+  for (const auto& p : c.parameters)
+    varied |= p.kind == TPsaParameter::pkRelativeRisk && p.upper95 > p.lower95;
   if (reduced || varied) c.reference = LoadReferenceExposure(tool.baseFolder, tool.riskFactor, dialog);
 
   TPsaResults results;
@@ -272,7 +275,8 @@ TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertaint
   const int n = std::max(0, options.draws);
   results.draws.resize(static_cast<size_t>(n));
 
-  int threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = options.threads > 0 ? options.threads
+                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::max(1, std::min(threads, n));
   std::atomic<int> next{0}, done{0};
   std::atomic<bool> stop{false};
@@ -285,7 +289,8 @@ TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertaint
         try {
           TPsaWorker worker(c);
           for (int i; !stop && (i = next++) < n;) {
-            results.draws[static_cast<size_t>(i)] = worker.Run(DrawParameters(c.parameters, options.seed, i + 1));
+            results.draws[static_cast<size_t>(i)] =
+                worker.Run(DrawParameters(c.parameters, options.seed, i + 1));
             ++done;
           }
         } catch (...) {

@@ -23,7 +23,7 @@ class TTool64;
 struct TPsaOptions {
   int draws = 1000;
   std::uint64_t seed = 1;
-  int threads = 0;  // draws in parallel; 0: one per core
+  int threads = 0;                                // draws in parallel; 0: one per core
   double threshold = kDefaultBreakEvenThreshold;  // per QALY, for the break-even cost
 };
 
@@ -32,13 +32,13 @@ struct TPsaOptions {
 struct TPsaParameter {
   enum TKind { pkRelativeRisk, pkCost, pkQol } kind = pkRelativeRisk;
   std::string name;
-  int diseaseIndex = 0;  // position in the disease list
-  double central = 1;    // relative risk; cost multiplier 1; weight
+  int diseaseIndex = 0;             // position in the disease list
+  double central = 1;               // relative risk; cost multiplier 1; weight
   double lower95 = 1, upper95 = 1;  // relative risk
-  double spread = 0;     // relative SE (cost), SE (quality of life)
-  double lowerAge = 0;   // relative risk: the age group
-  int sex = 0;           // quality of life: 0 male, 1 female
-  std::string stream;    // name of the random stream (both sexes of a weight share one)
+  double spread = 0;                // relative SE (cost), SE (quality of life)
+  double lowerAge = 0;              // relative risk: the age group
+  int sex = 0;                      // quality of life: 0 male, 1 female
+  std::string stream;               // name of the random stream (both sexes of a weight share one)
 };
 
 // The parameters of a run's disease list (list order) under an uncertainty description. Throws
@@ -48,7 +48,8 @@ struct TPsaParameter {
 std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty& uncertainty);
 
 // The draws' values of the parameters.
-std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed, int draw);
+std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed,
+                                   int draw);
 
 // Runs the analysis after a finished cohort run of the tool (the deterministic run: its run
 // data, trajectories and economic inputs). Progress in percent of the draws goes to the dialog.

@@ -11,7 +11,8 @@ namespace {
 
 class TUncertaintyReader {
  public:
-  TUncertaintyReader(const TStringList& lines, const std::filesystem::path& file) : lines_(lines), file_(file) {}
+  TUncertaintyReader(const TStringList& lines, const std::filesystem::path& file)
+      : lines_(lines), file_(file) {}
 
   TUncertainty Read() {
     TUncertainty out;
@@ -28,7 +29,8 @@ class TUncertaintyReader {
       out.diseases.push_back(ReadDisease(at));
       for (size_t i = 0; i + 1 < out.diseases.size(); ++i)
         if (out.diseases[i].disease == out.diseases.back().disease)
-          Fail(out.diseases.back().line - 1, "the disease \"" + out.diseases.back().fileCode + "\" is given twice");
+          Fail(out.diseases.back().line - 1,
+               "the disease \"" + out.diseases.back().fileCode + "\" is given twice");
     }
     return out;
   }
@@ -110,13 +112,15 @@ const TDiseaseUncertainty* TUncertainty::Find(TDiseases disease) const {
   return nullptr;
 }
 
-std::filesystem::path UncertaintyFilePath(const std::filesystem::path& base, const std::string& pollutantFolder) {
+std::filesystem::path UncertaintyFilePath(const std::filesystem::path& base,
+                                          const std::string& pollutantFolder) {
   return base / "Data" / pollutantFolder / "uncertainty.txt";
 }
 
 TUncertainty LoadUncertaintyFile(const std::filesystem::path& file) {
   TStringList lines;
-  if (!std::filesystem::is_regular_file(file)) throw EDataFileError(file.string(), 0, "the file does not exist");
+  if (!std::filesystem::is_regular_file(file))
+    throw EDataFileError(file.string(), 0, "the file does not exist");
   lines.LoadFromFile(file);
   return TUncertaintyReader(lines, file).Read();
 }

@@ -33,12 +33,12 @@ struct TRrUncertainty {
 
 struct TDiseaseUncertainty {
   TDiseases disease = uns;
-  std::string fileCode;               // as written in the file
+  std::string fileCode;  // as written in the file
   std::vector<TRrUncertainty> relativeRisks;
-  double costRelativeSE = 0;          // relative standard error of the cost per case
-  double qolSE = 0;                   // standard error of the quality-of-life weight
-  double disabilityWeightSE = 0;      // standard error of the disability weight
-  int line = 0;                       // 1-based line of the block, for messages
+  double costRelativeSE = 0;      // relative standard error of the cost per case
+  double qolSE = 0;               // standard error of the quality-of-life weight
+  double disabilityWeightSE = 0;  // standard error of the disability weight
+  int line = 0;                   // 1-based line of the block, for messages
 };
 
 struct TUncertainty {
@@ -50,7 +50,8 @@ struct TUncertainty {
 };
 
 // <base>/Data/<pollutant folder>/uncertainty.txt.
-std::filesystem::path UncertaintyFilePath(const std::filesystem::path& base, const std::string& pollutantFolder);
+std::filesystem::path UncertaintyFilePath(const std::filesystem::path& base,
+                                          const std::string& pollutantFolder);
 
 // Reads and checks the file. Throws EDataFileError naming the file and the line for a missing
 // file, an unknown keyword or disease, a value that is not a number, a relative risk that is not

@@ -30,7 +30,8 @@ struct TEconomicsWithBreakEven {
 // The health-economic summary of WriteSummaryGrid (computed into a scratch grid) and the
 // break-even cost at `threshold`.
 TEconomicsWithBreakEven EconomicsWithBreakEven(const TStringGrid& qol, const TStringGrid& baselineProbability,
-                                               const TStringGrid& scenarioProbability, const TCostMap& combined,
+                                               const TStringGrid& scenarioProbability,
+                                               const TCostMap& combined,
                                                const std::vector<TDiseases>& rowDiseases,
                                                const TEconomicInputs& inputs, double threshold);
 

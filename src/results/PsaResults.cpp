@@ -17,7 +17,9 @@ std::string Short(double value) {
   return std::string(buffer, r.ptr);
 }
 
-std::string OrEmpty(const std::optional<double>& v) { return v ? NumberText(*v) : std::string(); }
+std::string OrEmpty(const std::optional<double>& v) {
+  return v ? NumberText(*v) : std::string();
+}
 
 using TFigure = std::function<std::optional<double>(const TPsaDraw&)>;
 
@@ -66,7 +68,8 @@ std::vector<double> DefaultWillingnessToPay() {
   return wtp;
 }
 
-std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws, const std::vector<double>& wtp) {
+std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws,
+                                           const std::vector<double>& wtp) {
   std::vector<TCeacPoint> curve;
   for (double w : wtp) {
     TCeacPoint p;
@@ -147,7 +150,8 @@ void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& resul
     t += "\t" + std::to_string(s.count) + "\r\n";
   }
   const auto icerOfMeans = IcerOfMeans(results.draws);
-  t += "ICER of the mean differences [per QALY]\t" + (icerOfMeans ? Short(*icerOfMeans) : "not defined") + "\r\n";
+  t += "ICER of the mean differences [per QALY]\t" + (icerOfMeans ? Short(*icerOfMeans) : "not defined") +
+       "\r\n";
   t += "\r\nwillingness to pay [per QALY]\tprobability cost-effective\texpected net monetary benefit\r\n";
   for (const auto& p : ceac)
     t += Short(p.willingnessToPay) + "\t" + Short(p.probabilityCostEffective) + "\t" +

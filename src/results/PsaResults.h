@@ -15,13 +15,13 @@ namespace vantrosk {
 // The figures of one draw (per person; life years, DALYs and QALYs in years; costs in the
 // currency of the cost data, present values).
 struct TPsaDraw {
-  double lifeExpectancyGain = 0;   // scenario - baseline
-  double dalyGain = 0;             // baseline - scenario
-  double qalyDifference = 0;       // scenario - baseline
-  double costDifference = 0;       // as in the health-economic summary (intervention included)
-  std::optional<double> icer;      // none when the QALY difference is 0
+  double lifeExpectancyGain = 0;        // scenario - baseline
+  double dalyGain = 0;                  // baseline - scenario
+  double qalyDifference = 0;            // scenario - baseline
+  double costDifference = 0;            // as in the health-economic summary (intervention included)
+  std::optional<double> icer;           // none when the QALY difference is 0
   std::optional<double> breakEvenCost;  // intervention cost per person per year at ICER = threshold
-  std::vector<double> parameters;  // the drawn values, in the order of TPsaResults::parameterNames
+  std::vector<double> parameters;       // the drawn values, in the order of TPsaResults::parameterNames
 };
 
 struct TPsaSummaryStats {
@@ -33,17 +33,17 @@ struct TPsaSummaryStats {
 };
 
 struct TCeacPoint {
-  double willingnessToPay = 0;         // per QALY
-  double probabilityCostEffective = 0; // share of draws with a positive net monetary benefit
+  double willingnessToPay = 0;            // per QALY
+  double probabilityCostEffective = 0;    // share of draws with a positive net monetary benefit
   double expectedNetMonetaryBenefit = 0;  // mean of wtp x dQ - dC, per person
 };
 
 struct TPsaResults {
   std::uint64_t seed = 1;
-  double threshold = 20000;              // per QALY, for the break-even cost
+  double threshold = 20000;  // per QALY, for the break-even cost
   std::vector<std::string> parameterNames;
-  std::vector<TPsaDraw> draws;           // in draw order
-  TPsaDraw deterministic;                // the run with every parameter at its central value
+  std::vector<TPsaDraw> draws;  // in draw order
+  TPsaDraw deterministic;       // the run with every parameter at its central value
 };
 
 // Percentile p (0..100) of values, linear between order statistics (R's type 7); sorts a copy.
@@ -53,11 +53,13 @@ TPsaSummaryStats Summarise(const std::vector<double>& values);
 
 // The default thresholds: 0 to 100,000 per QALY in steps of 1,000 (20,000 and 30,000 included).
 std::vector<double> DefaultWillingnessToPay();
-std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws, const std::vector<double>& wtp);
+std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws,
+                                           const std::vector<double>& wtp);
 
 // Files in the run folder: "psa_draws.csv" (one row per draw, one column per figure and drawn
 // parameter), "psa_summary.txt" and "ceac.csv". Throws EFileError when one cannot be written.
-void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& results, const std::vector<TCeacPoint>& ceac);
+void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& results,
+                   const std::vector<TCeacPoint>& ceac);
 
 // The figures' summaries by name, in the order of the files: "lifeExpectancyGain", "dalyGain",
 // "qalyDifference", "costDifference", "icer", "breakEvenCost".

@@ -39,7 +39,9 @@ double TDrawRandom::Uniform() {
   return (static_cast<double>(Next() >> 11) + 0.5) * 0x1.0p-53;
 }
 
-double TDrawRandom::Normal() { return vral::NormalDistribution::normsinv(Uniform()); }
+double TDrawRandom::Normal() {
+  return vral::NormalDistribution::normsinv(Uniform());
+}
 
 double SampleLogNormal95(TDrawRandom& random, double central, double lower95, double upper95) {
   const double sigma = (std::log(upper95) - std::log(lower95)) / (2 * kZ975);

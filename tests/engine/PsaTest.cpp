@@ -78,8 +78,8 @@ TEST(Psa, WithoutSpreadEveryDrawIsTheDeterministicRun) {
 
   const TPsaResults r = f.Run(4, 2);
   ASSERT_EQ(r.draws.size(), 4u);
-  EXPECT_EQ(r.parameterNames, (std::vector<std::string>{"rr:copd:0", "rr:copd:60", "cost:copd", "qol:copd:male",
-                                                        "qol:copd:female"}));
+  EXPECT_EQ(r.parameterNames, (std::vector<std::string>{"rr:copd:0", "rr:copd:60", "cost:copd",
+                                                        "qol:copd:male", "qol:copd:female"}));
   for (size_t i = 0; i < r.draws.size(); ++i) {
     TPsaDraw d = r.draws[i];
     EXPECT_EQ(d.parameters, (std::vector<double>{1.1, 1.2, 1.0, 0.8f, 0.75f}));
@@ -140,7 +140,8 @@ TEST(Psa, SummaryPercentilesAndCurveAgreeWithASlowComputation) {
     if (d.icer) icers.push_back(*d.icer);
   ASSERT_EQ(icers.size(), 41u);
   const auto summaries = PsaSummaries(r.draws);
-  const auto icer = std::find_if(summaries.begin(), summaries.end(), [](const auto& s) { return s.first == "icer"; });
+  const auto icer =
+      std::find_if(summaries.begin(), summaries.end(), [](const auto& s) { return s.first == "icer"; });
   ASSERT_NE(icer, summaries.end());
   EXPECT_EQ(icer->second.count, 41);
   EXPECT_DOUBLE_EQ(icer->second.median, SlowPercentile(icers, 50));
@@ -163,8 +164,8 @@ TEST(Psa, SummaryPercentilesAndCurveAgreeWithASlowComputation) {
     const double benefit = 20000 * d.qalyDifference - d.costDifference;
     EXPECT_EQ(*d.breakEvenCost > 3, benefit > 0);
     const double perUnit = benefit / (*d.breakEvenCost - 3);
-    const double first = (20000 * r.draws[0].qalyDifference - r.draws[0].costDifference) /
-                         (*r.draws[0].breakEvenCost - 3);
+    const double first =
+        (20000 * r.draws[0].qalyDifference - r.draws[0].costDifference) / (*r.draws[0].breakEvenCost - 3);
     EXPECT_NEAR(perUnit, first, 0.01 * first);
     EXPECT_GT(perUnit, 1);  // paid for more than one year
   }
@@ -178,7 +179,8 @@ TEST(Psa, AnAgeGroupTheTableDoesNotHaveIsAnErrorOfTheUncertaintyFile) {
   std::string other = "\n" + CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.2\n1.2", "0", "0");
   other.replace(other.find("\n60\n") + 1, 2, "65");
   WriteFileBytes(f.file, other);
-  EXPECT_THROW_MSG(f.Run(1, 1), EDataFileError, "uncertainty.txt, line 2: copd: the relative-risk table has no age group from age 65");
+  EXPECT_THROW_MSG(f.Run(1, 1), EDataFileError,
+                   "uncertainty.txt, line 2: copd: the relative-risk table has no age group from age 65");
   WriteFileBytes(f.file, CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.2\n1.2", "0", "0.5"));
   EXPECT_THROW_MSG(f.Run(1, 1), EDataFileError, "no beta distribution has the mean");
 }
