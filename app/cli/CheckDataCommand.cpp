@@ -15,6 +15,7 @@
 #include "cli/ExitCodes.h"
 #include "model/DiseaseList.h"
 #include "model/ReferenceExposure.h"
+#include "model/Uncertainty.h"
 #include "model/Utils.h"
 #include "platform/Dialog.h"
 #include "platform/StringList.h"
@@ -38,6 +39,7 @@ class TDataCheck {
     for (const auto& area : areas) CheckPopulation(area);
     for (TRiskFactorType pollutant : {rf_no2, rf_pm25}) {
       CheckReference(pollutant);
+      CheckUncertainty(pollutant);
       for (const auto& area : areas) CheckPollutantArea(pollutant, area);
     }
     std::printf("%d area(s), %d problem(s)\n", static_cast<int>(areas.size()), problems_);
@@ -87,6 +89,17 @@ class TDataCheck {
       return;
     }
     ReportDialog(dialog, ReferenceExposureFolder(scratch_, pollutant).string());
+  }
+
+  // The uncertainty file is needed by "psa" only: a missing one is no problem of the data.
+  void CheckUncertainty(TRiskFactorType pollutant) {
+    const fs::path file = UncertaintyFilePath(scratch_, PollutantFolderName(pollutant));
+    if (!fs::exists(file)) return;
+    try {
+      LoadUncertaintyFile(file);
+    } catch (const std::exception& e) {
+      Problem(e.what());
+    }
   }
 
   void CheckPollutantArea(TRiskFactorType pollutant, const std::string& area) {

@@ -30,5 +30,7 @@ void AddInitCommand(CLI::App& app, std::function<int()>& run);
 void AddRunCommand(CLI::App& app, std::function<int()>& run);
 // Registers "restore-defaults [--base DIR] [--yes]": put the shipped data folder back.
 void AddRestoreDefaultsCommand(CLI::App& app, std::function<int()>& run);
+// Registers "psa --pollutant no2|pm25 ... --draws N --seed S": probabilistic sensitivity analysis.
+void AddPsaCommand(CLI::App& app, std::function<int()>& run);
 
 }  // namespace vantrosk::cli

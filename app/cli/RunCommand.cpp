@@ -14,6 +14,7 @@
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
 #include "engine/CohortRun.h"
+#include "engine/Psa.h"
 #include "engine/Tool64.h"
 #include "platform/ConsoleDialog.h"
 #include "platform/TextCodec.h"
@@ -60,6 +61,8 @@ int RunCohortCommand(const TRunOptions& o) {
   const TEconomicSummary& e = run.results.summary;
   const std::string folder = Cp1252ToUtf8(tool.RunFolder().string());
   const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
+  std::optional<double> breakEven;
+  if (ok) breakEven = DeterministicFigures(tool, run, kDefaultBreakEvenThreshold).breakEvenCost;
   if (o.json) {
     nlohmann::json j = {
         {"ok", ok},
@@ -82,6 +85,8 @@ int RunCohortCommand(const TRunOptions& o) {
         {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
         {"newHigherIcer", OrNull(e.newHigherIcer)},
         {"verdict", e.verdict},
+        {"breakEvenInterventionCost", OrNull(breakEven)},
+        {"breakEvenThreshold", kDefaultBreakEvenThreshold},
         {"trajectories", tool.trajectories.trjList.size()},
         {"years", s.baselineDisease.rows},
         {"engine", o.engine},
@@ -105,6 +110,9 @@ int RunCohortCommand(const TRunOptions& o) {
       std::printf("ICER: %.2f per QALY%s%s\n", *e.icer, e.verdict.empty() ? "" : ": ", e.verdict.c_str());
     else
       std::printf("ICER: not defined (QALY difference = 0)\n");
+    if (breakEven)
+      std::printf("Break-even intervention cost at %.0f per QALY: %.2f per person per year\n",
+                  kDefaultBreakEvenThreshold, *breakEven);
   }
   if (!ok) {
     std::string why = dialog.Messages().empty() ? std::string() : ": " + dialog.Messages().back();

@@ -142,6 +142,7 @@ bool TCohortRun::RunCohort() {
                         &t.StringGrid14, &t.StringGrid15, &t.StringGrid16,  &t.StringGrid19,  &t.StringGrid17,
                         &t.StringGrid18, &t.BaselineCosts, &t.ScenarioCosts, &t.DifferenceCosts, &t.StringGrid2,
                         &t.StringGrid5};
+  economics = in.economics;
   results = WriteRunResults(grids, in, [&] { return t.SaveConfiguration(); });
   resultsAvailable = true;
   if (hasMultiStage) t.StringGrid17.SetColWidth(3, t.StringGrid17.ColWidth(2));

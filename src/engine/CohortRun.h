@@ -42,6 +42,7 @@ class TCohortRun {
 
   // What the last run produced.
   TCohortSums sums;
+  TEconomicInputs economics;  // the inputs of the health-economic summary
   TRunResultOutcome results;
   bool resultsAvailable = false;  // the charts and draw menus check this
   bool cancelled = false;         // the last run was stopped by cancelRequested

@@ -17,8 +17,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from vdatagen import checks, epi, exposure, formats, population, tables  # noqa: E402
-from vdatagen.sources_md import sources_md  # noqa: E402
+from vdatagen import checks, epi, exposure, formats, population, tables, uncertainty  # noqa: E402
+from vdatagen.sources_md import NAMES, sources_md  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 PROGRAM = os.path.join(REPO, "program")
@@ -85,6 +85,8 @@ def write_program(model, out):
             write_lines(os.path.join(folder, formats.AB_FILE[pollutant]),
                         formats.ab_file(model.shares[pollutant][area]))
             write_lines(os.path.join(folder, formats.RFA_FILE[pollutant]), formats.rfa_file(pollutant, area))
+        write_lines(os.path.join(data, formats.FOLDER[pollutant], "uncertainty.txt"),
+                    uncertainty.uncertainty_file(model, pollutant, codes))
     rows = setup_rows()
     guides = os.path.join(out, "UserGuides")
     for pollutant in DISEASES:
@@ -96,6 +98,7 @@ def write_program(model, out):
         write_lines(os.path.join(guides, name), read_text_lines(name))
     with open(os.path.join(data, "SOURCES.md"), "w", encoding="utf-8", newline="\n") as f:
         f.write(sources_md(model, DISEASES))
+        f.write(uncertainty.sources_section(model, DISEASES, NAMES))
     logo = os.path.join(data, "Images", "logos.jpg")
     if not os.path.exists(logo):
         make_logo(logo)

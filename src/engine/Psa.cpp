@@ -1,0 +1,315 @@
+#include "engine/Psa.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/CohortRun.h"
+#include "engine/SetupRows.h"
+#include "engine/Tool64.h"
+#include "engine/TrajectoryRun.h"
+#include "model/Utils.h"
+#include "platform/Convert.h"
+#include "platform/Dialog.h"
+#include "platform/Errors.h"
+#include "results/PrevalenceGrids.h"
+#include "riskfactors/PsaSampling.h"
+#include "riskfactors/ReferenceExposureLoader.h"
+
+namespace vantrosk {
+namespace {
+
+// The pollutant's relative-risk tables of a disease's incidence, one per state that has one.
+std::vector<TRRdata*> PollutantTables(const TDisease& disease, TRiskFactorType pollutant) {
+  std::vector<TRRdata*> out;
+  for (const auto& state : disease.states) {
+    if (static_cast<int>(state->risks.size()) <= rt_incidence) continue;
+    TRisk* incidence = state->risks[rt_incidence].get();
+    if (incidence && incidence->RelRisk(pollutant)) out.push_back(incidence->RelRisk(pollutant));
+  }
+  return out;
+}
+
+int AgeGroupIndex(const TRRdata& table, double lowerAge) {
+  for (int a = 0; a < table.nA; ++a)
+    if (table.ageBounds[static_cast<size_t>(a)] == static_cast<float>(lowerAge)) return a;
+  return -1;
+}
+
+std::vector<TResultDisease> ResultDiseasesOf(const TDiseaseList& list) {
+  std::vector<TResultDisease> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back({list[i].disease, list[i].StateCount()});
+  return out;
+}
+
+// What every draw shares: the run's trajectories, weights and economic inputs.
+struct TPsaContext {
+  const TTool64* tool = nullptr;
+  TRiskFactorType pollutant = rf_no2;
+  std::vector<TPsaParameter> parameters;
+  std::vector<TResultDisease> resultDiseases;
+  std::vector<TDiseases> rowDiseases;
+  TCostMap combined;
+  TEconomicInputs economics;
+  TReferenceExposure reference;
+  bool needReference = false;
+  double threshold = kDefaultBreakEvenThreshold;
+};
+
+// The figures of one run from its sums, with the given costs per case and weights.
+TPsaDraw Figures(const TPsaContext& c, const TCohortSums& sums, const TCostMap& combined,
+                 const std::vector<TQolWeights>& qol) {
+  const int startYear = c.tool->runSpec.startYear;
+  TStringGrid baseline, scenario, qolGrid;
+  WriteCohortPrevalence(baseline, sums.baselineDisease.data, false, c.resultDiseases, startYear);
+  WriteCohortPrevalence(scenario, sums.scenarioDisease.data, false, c.resultDiseases, startYear);
+  ShowQoL(qolGrid, qol);
+  const TEconomicsWithBreakEven e =
+      EconomicsWithBreakEven(qolGrid, baseline, scenario, combined, c.rowDiseases, c.economics, c.threshold);
+  TPsaDraw d;
+  d.lifeExpectancyGain = sums.lifeExpectancyScenario - sums.lifeExpectancyBaseline;
+  d.dalyGain = sums.dalyBaseline - sums.dalyScenario;
+  d.qalyDifference = e.summary.qalyDifference;
+  d.costDifference = e.summary.costDifference;
+  d.icer = e.summary.icer;
+  d.breakEvenCost = e.breakEvenCost;
+  return d;
+}
+
+std::vector<TQolWeights> QolWeights(const TDiseaseList& list) {
+  std::vector<TQolWeights> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back({list[i].disease, list[i].qolMale, list[i].qolFemale});
+  return out;
+}
+
+TPsaContext MakeContext(const TTool64& tool, const TCohortRun& run, double threshold) {
+  TPsaContext c;
+  c.tool = &tool;
+  c.pollutant = tool.riskFactor;
+  c.resultDiseases = ResultDiseasesOf(tool.diseaseList);
+  c.rowDiseases = CostRowDiseases(tool.CostMaps());
+  c.combined = tool.combinedCosts;
+  c.economics = run.economics;
+  c.threshold = threshold;
+  return c;
+}
+
+// A worker's own disease list and the relative-risk tables the draws change.
+class TPsaWorker {
+ public:
+  explicit TPsaWorker(const TPsaContext& c) : c_(c) {
+    const TTool64& tool = *c.tool;
+    TDiseaseList::TRunChoices choices;
+    choices.activeRF = tool.activeRiskFactors;
+    choices.riskFactor = tool.riskFactor;
+    TStringList used;
+    TSilentDialog silent;
+    if (!list_.getDiseaseList(tool.diseasesListPath, choices, used, silent))
+      throw std::runtime_error("cannot load the diseases of " + tool.diseasesListPath.string());
+    double reduction = 0;
+    if (TryStrToFloat(tool.SetupValue(kKeyRrReduction), reduction) && reduction != 0)
+      list_.scaleASB((100 - reduction) / 100, c.pollutant, c.reference);
+    for (const auto& p : c.parameters) {
+      if (p.kind != TPsaParameter::pkRelativeRisk) continue;
+      for (TRRdata* t : PollutantTables(list_[p.diseaseIndex], c.pollutant))
+        targets_.push_back({t, t->relativeRisks, AgeGroupIndex(*t, p.lowerAge), &p - c.parameters.data()});
+    }
+  }
+
+  TPsaDraw Run(const std::vector<double>& values) {
+    // Relative risks: each age group's values raised to ln(drawn) / ln(central), from the
+    // values as loaded, then the diseases with a varied relative risk recalibrated.
+    std::vector<bool> recalibrate(static_cast<size_t>(list_.Count()), false);
+    for (TTarget& t : targets_) {
+      const TPsaParameter& p = c_.parameters[static_cast<size_t>(t.parameter)];
+      const double v = values[static_cast<size_t>(t.parameter)];
+      const double power = v == p.central ? 1.0 : std::log(v) / std::log(p.central);
+      const size_t perGroup = static_cast<size_t>(t.table->nS * t.table->nC);
+      for (size_t k = 0; k < perGroup; ++k) {
+        const size_t at = static_cast<size_t>(t.ageGroup) * perGroup + k;
+        t.table->relativeRisks[at] =
+            power == 1.0 ? t.original[at] : static_cast<float>(std::pow(t.original[at], power));
+      }
+      if (p.upper95 > p.lower95) recalibrate[static_cast<size_t>(p.diseaseIndex)] = true;
+    }
+    for (int i = 0; i < list_.Count(); ++i)
+      if (recalibrate[static_cast<size_t>(i)]) list_[i].scaleASB(1.0, c_.pollutant, c_.reference);
+
+    const TTool64& tool = *c_.tool;
+    TCohortRunInputs in;
+    in.trajectories = &tool.trajectories.trjList;
+    in.scenarioWeights = tool.trajectories.interventionWeights.get();
+    in.diseases = list_.Pointers();
+    in.runSpec = &tool.runSpec;
+    in.hasMultiStage = false;
+    in.threads = 1;
+    TRecordingDialog quiet;
+    const TCohortSums sums = RunTrajectories(in, quiet);
+    if (!sums.ok) throw std::runtime_error("a draw's cohort run failed");
+
+    TCostMap combined = c_.combined;
+    std::vector<TQolWeights> qol = QolWeights(list_);
+    for (size_t i = 0; i < c_.parameters.size(); ++i) {
+      const TPsaParameter& p = c_.parameters[i];
+      const TDiseases d = list_[p.diseaseIndex].disease;
+      if (p.kind == TPsaParameter::pkCost) combined[d] *= values[i];
+      if (p.kind == TPsaParameter::pkQol)
+        (p.sex == 0 ? qol[static_cast<size_t>(p.diseaseIndex)].male
+                    : qol[static_cast<size_t>(p.diseaseIndex)].female) = values[i];
+    }
+    TPsaDraw draw = Figures(c_, sums, combined, qol);
+    draw.parameters = values;
+    return draw;
+  }
+
+ private:
+  struct TTarget {
+    TRRdata* table;
+    std::vector<float> original;  // the table as loaded
+    int ageGroup;
+    std::ptrdiff_t parameter;
+  };
+  const TPsaContext& c_;
+  TDiseaseList list_;
+  std::vector<TTarget> targets_;
+};
+
+}  // namespace
+
+std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty& uncertainty) {
+  std::vector<TPsaParameter> out;
+  const TDiseaseList& list = tool.diseaseList;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TDisease& disease = list[i];
+    const TDiseaseUncertainty* u = uncertainty.Find(disease.disease);
+    if (!u) continue;
+    const std::string code = DiseaseFileCode(disease.disease);
+    auto fail = [&](const std::string& what) {
+      throw EDataFileError(uncertainty.file.string(), u->line, code + ": " + what);
+    };
+    for (const TRrUncertainty& r : u->relativeRisks) {
+      const auto tables = PollutantTables(disease, tool.riskFactor);
+      if (tables.empty()) fail("the disease has no relative-risk table for the pollutant");
+      for (const TRRdata* t : tables)
+        if (AgeGroupIndex(*t, r.lowerAge) < 0)
+          fail("the relative-risk table has no age group from age " + NumberText(r.lowerAge));
+      TPsaParameter p;
+      p.kind = TPsaParameter::pkRelativeRisk;
+      p.name = p.stream = "rr:" + code + ":" + NumberText(r.lowerAge);
+      p.diseaseIndex = i;
+      p.central = r.central;
+      p.lower95 = r.lower95;
+      p.upper95 = r.upper95;
+      p.lowerAge = r.lowerAge;
+      out.push_back(p);
+    }
+    TPsaParameter cost;
+    cost.kind = TPsaParameter::pkCost;
+    cost.name = cost.stream = "cost:" + code;
+    cost.diseaseIndex = i;
+    cost.spread = u->costRelativeSE;
+    out.push_back(cost);
+    for (int sex = 0; sex < 2; ++sex) {
+      TPsaParameter q;
+      q.kind = TPsaParameter::pkQol;
+      q.stream = "qol:" + code;
+      q.name = q.stream + (sex == 0 ? ":male" : ":female");
+      q.diseaseIndex = i;
+      q.sex = sex;
+      q.central = sex == 0 ? disease.qolMale : disease.qolFemale;
+      q.spread = u->qolSE;
+      if (!BetaIsDefined(q.central, q.spread))
+        fail("no beta distribution has the mean " + NumberText(q.central) + " and the standard error " +
+             NumberText(q.spread));
+      out.push_back(q);
+    }
+  }
+  return out;
+}
+
+std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters, std::uint64_t seed,
+                                   int draw) {
+  std::vector<double> values;
+  values.reserve(parameters.size());
+  for (const TPsaParameter& p : parameters) {
+    TDrawRandom random(seed, static_cast<std::uint64_t>(draw), p.stream);
+    switch (p.kind) {
+      case TPsaParameter::pkRelativeRisk:
+        values.push_back(SampleLogNormal95(random, p.central, p.lower95, p.upper95));
+        break;
+      case TPsaParameter::pkCost:
+        values.push_back(SampleGamma(random, 1.0, p.spread));
+        break;
+      case TPsaParameter::pkQol:
+        values.push_back(SampleBeta(random, p.central, p.spread));
+        break;
+    }
+  }
+  return values;
+}
+
+TPsaDraw DeterministicFigures(const TTool64& tool, const TCohortRun& run, double threshold) {
+  return Figures(MakeContext(tool, run, threshold), run.sums, tool.combinedCosts,
+                 QolWeights(tool.diseaseList));
+}
+
+TPsaResults RunPsa(const TTool64& tool, const TCohortRun& run, const TUncertainty& uncertainty,
+                   const TPsaOptions& options, TDialog& dialog) {
+  TPsaContext c = MakeContext(tool, run, options.threshold);
+  c.parameters = PsaParameters(tool, uncertainty);
+  double reduction = 0;
+  const bool reduced = TryStrToFloat(tool.SetupValue(kKeyRrReduction), reduction) && reduction != 0;
+  bool varied = false;
+  for (const auto& p : c.parameters)
+    varied |= p.kind == TPsaParameter::pkRelativeRisk && p.upper95 > p.lower95;
+  if (reduced || varied) c.reference = LoadReferenceExposure(tool.baseFolder, tool.riskFactor, dialog);
+
+  TPsaResults results;
+  results.seed = options.seed;
+  results.threshold = options.threshold;
+  for (const auto& p : c.parameters) results.parameterNames.push_back(p.name);
+  const int n = std::max(0, options.draws);
+  results.draws.resize(static_cast<size_t>(n));
+
+  int threads = options.threads > 0 ? options.threads
+                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::max(1, std::min(threads, n));
+  std::atomic<int> next{0}, done{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
+  dialog.SetProgress(0);
+  {
+    std::vector<std::jthread> pool;
+    for (int w = 0; w < threads; ++w) {
+      pool.emplace_back([&, w] {
+        try {
+          TPsaWorker worker(c);
+          for (int i; !stop && (i = next++) < n;) {
+            results.draws[static_cast<size_t>(i)] =
+                worker.Run(DrawParameters(c.parameters, options.seed, i + 1));
+            ++done;
+          }
+        } catch (...) {
+          errors[static_cast<size_t>(w)] = std::current_exception();
+          stop = true;
+        }
+      });
+    }
+    int shown = 0;
+    while (done < n && !stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const int p = static_cast<int>(100L * done / std::max(n, 1));
+      if (p != shown) dialog.SetProgress(shown = p);
+    }
+  }
+  for (const auto& e : errors)
+    if (e) std::rethrow_exception(e);
+  dialog.SetProgress(100);
+  return results;
+}
+
+}  // namespace vantrosk

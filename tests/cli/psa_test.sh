@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# "psa" on the shipped data in a working copy: the same seed with 1 and 2 threads writes
+# byte-identical draws, summary and curve files; the JSON summary holds intervals, the curve and
+# the break-even cost; "run --json" reports the deterministic break-even cost; a malformed
+# uncertainty file stops the command with the file and line before any run.
+set -euo pipefail
+cli="$1"
+program="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$program" "$work/program"
+short=(--set "stop year=2040")
+
+for threads in 1 2; do
+  "$cli" psa --pollutant no2 --base "$work/program" "${short[@]}" --draws 24 --seed 5 --threads "$threads" \
+    --json > "$work/psa$threads.json"
+done
+/usr/bin/python3 - "$work" <<'PY'
+import json, os, sys
+work = sys.argv[1]
+a, b = (json.load(open(os.path.join(work, "psa%d.json" % t))) for t in (1, 2))
+assert a["runFolder"] != b["runFolder"]
+for name in ("psa_draws.csv", "psa_summary.txt", "ceac.csv"):
+    x = open(os.path.join(a["runFolder"], name), "rb").read()
+    y = open(os.path.join(b["runFolder"], name), "rb").read()
+    assert x == y, name + " differs between 1 and 2 threads"
+assert a["draws"] == 24 and a["seed"] == 5
+s = a["summary"]
+for figure in ("lifeExpectancyGain", "dalyGain", "qalyDifference", "costDifference", "icer", "breakEvenCost"):
+    f = s[figure]
+    assert f["draws"] == 24, figure
+    assert f["lower95"] <= f["median"] <= f["upper95"], figure
+assert s["lifeExpectancyGain"]["lower95"] < s["lifeExpectancyGain"]["upper95"]
+icer = s["costDifference"]["mean"] / s["qalyDifference"]["mean"]
+assert abs(a["icerOfMeans"] - icer) <= 1e-9 * abs(icer), (a["icerOfMeans"], icer)
+curve = a["acceptabilityCurve"]
+wtp = [p["willingnessToPay"] for p in curve]
+assert wtp[0] == 0 and wtp[-1] == 100000 and 20000 in wtp and 30000 in wtp, wtp
+assert all(0 <= p["probabilityCostEffective"] <= 1 for p in curve)
+lines = open(os.path.join(a["runFolder"], "psa_draws.csv"), newline="").read().split("\r\n")
+assert lines[0].startswith("draw,lifeExpectancyGain,dalyGain,qalyDifference,costDifference,icer,breakEvenCost,rr:asthma:0"), lines[0]
+assert len(lines) == 24 + 2 and lines[-1] == ""
+assert os.path.exists(os.path.join(a["runFolder"], "setupFile.nhf"))  # the deterministic run's files too
+print("psa summary", {k: round(v["median"], 4) for k, v in s.items()})
+PY
+
+"$cli" psa --pollutant no2 --base "$work/program" "${short[@]}" --draws 3 --wtp 0,20000,50000 --json > "$work/wtp.json"
+/usr/bin/python3 -c "
+import json, sys
+r = json.load(open('$work/wtp.json'))
+assert [p['willingnessToPay'] for p in r['acceptabilityCurve']] == [0, 20000, 50000]
+"
+
+# At the break-even cost that "run" reports, the ICER of a run is the threshold.
+"$cli" run --pollutant no2 --base "$work/program" "${short[@]}" --json > "$work/run.json"
+cost=$(/usr/bin/python3 -c "
+import json
+r = json.load(open('$work/run.json'))
+assert r['breakEvenThreshold'] == 20000
+print(repr(r['breakEvenInterventionCost']))")
+"$cli" run --pollutant no2 --base "$work/program" "${short[@]}" --set "Intervention cost per person per year (?)=$cost" \
+  --json > "$work/run2.json"
+/usr/bin/python3 -c "
+import json
+r = json.load(open('$work/run2.json'))
+assert abs(r['icer'] - 20000) < 0.01, r['icer']
+"
+
+file="$work/program/Data/NO2/uncertainty.txt"
+sed -i '0,/^costRelativeSE\r$/s//costSE\r/' "$file"
+before=$(find "$work/program/Output" -mindepth 2 -maxdepth 2 | wc -l)
+if "$cli" psa --pollutant no2 --base "$work/program" --draws 2 2> "$work/err.txt"; then
+  echo "a malformed uncertainty file was accepted"; exit 1
+else
+  [[ $? -eq 1 ]] || { echo "wrong exit status"; exit 1; }
+fi
+grep -q "uncertainty.txt, line [0-9]*: unknown keyword \"costSE\"" "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
+after=$(find "$work/program/Output" -mindepth 2 -maxdepth 2 | wc -l)
+[[ $before -eq $after ]] || { echo "a run was made despite the malformed file"; exit 1; }
+# check-data names the same fault.
+if "$cli" check-data --base "$work/program" > "$work/check.txt"; then
+  echo "check-data passed a malformed uncertainty file"; exit 1
+fi
+grep -q "PROBLEM .*uncertainty.txt, line [0-9]*: unknown keyword \"costSE\"" "$work/check.txt" || { cat "$work/check.txt"; exit 1; }
