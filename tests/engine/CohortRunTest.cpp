@@ -140,6 +140,25 @@ TEST(CohortRun, SameStartAndStopYearGivesNoIcer) {
   EXPECT_EQ(run.summary.verdict, "");
 }
 
+TEST(CohortRun, SinglePersonRunWritesItsFilesLikeAnyOther) {
+  TRunOutcome cohort = RunFixture(seFast, 2);
+  std::vector<double> lifeExpectancy;
+  for (const char* group : {"low", "high"}) {
+    TRunOutcome one = RunFixture(seFast, 2, {{"cohort", "single person"}, {"single person risk[rf_no2]", group}});
+    ASSERT_TRUE(one.ok) << group;
+    std::vector<std::string> names, expected;
+    for (const auto& [name, bytes] : one.files) names.push_back(name);
+    for (const auto& [name, bytes] : cohort.files) expected.push_back(name);
+    EXPECT_EQ(names, expected) << group;
+    EXPECT_NE(one.files["setupFile.nhf"].find("cohort=single person\r\n"), std::string::npos);
+    // One person of 18 followed to 2030.
+    EXPECT_GT(one.sums.lifeExpectancyBaseline, 18 + 14);
+    EXPECT_LT(one.sums.lifeExpectancyBaseline, 18 + 16);
+    lifeExpectancy.push_back(one.sums.lifeExpectancyBaseline);
+  }
+  EXPECT_LT(lifeExpectancy[1], lifeExpectancy[0]);  // the high exposure group lives less long
+}
+
 TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {
   test::TempDir dir;
   TS64runSpec spec;
