@@ -69,7 +69,7 @@ TEST(CohortRun, FixtureRunWritesEveryResultFileAsExpected) {
       "Primary_Care_Scenario.txt", "Sce_Costs.txt", "Sce_Prev.txt", "Secondary_Care_Baseline.txt",
       "Secondary_Care_Difference.txt", "Secondary_Care_Input_Data.txt", "Secondary_Care_Scenario.txt",
       "Social_Care_Baseline.txt", "Social_Care_Difference.txt", "Social_Care_Input_Data.txt",
-      "Social_Care_Scenario.txt", "setupFile.nhf"};
+      "Social_Care_Scenario.txt", "Summary.txt", "setupFile.nhf"};
   std::vector<std::string> names;
   for (const auto& [name, bytes] : run.files) names.push_back(name);
   ASSERT_EQ(names, expected);

@@ -35,7 +35,7 @@ const std::set<std::string> kRunFiles = {
     "Medication_Baseline.txt",     "Medication_Scenario.txt",     "Medication_Difference.txt",
     "Social_Care_Baseline.txt",    "Social_Care_Scenario.txt",    "Social_Care_Difference.txt",
     "Primary_Care_Input_Data.txt", "Secondary_Care_Input_Data.txt", "Medication_Input_Data.txt",
-    "Social_Care_Input_Data.txt",  "setupFile.nhf",
+    "Social_Care_Input_Data.txt",  "Summary.txt", "setupFile.nhf",
     "Base_Prev.txt", "Sce_Prev.txt", "Diff_Prev.txt", "Base_Costs.txt", "Sce_Costs.txt", "Diff_Costs.txt"};
 
 std::set<std::string> FilesIn(const fs::path& folder) {
