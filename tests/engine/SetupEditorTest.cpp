@@ -200,9 +200,9 @@ TEST(SetupEditor, MissingSetupFileIsReportedAndListedOnce) {
 }
 
 TEST(HelpTexts, CommentsFollowTheRows) {
-  OpenedSetup no2(rf_no2);  // 6 comment lines for 15 rows
+  OpenedSetup no2(rf_no2);  // 6 comment lines for 16 rows
   const auto& comments = no2.editor.CommentGrid;
-  ASSERT_EQ(comments.RowCount(), 15);
+  ASSERT_EQ(comments.RowCount(), 16);
   EXPECT_EQ(comments.Cell(0, 0), "The area whose population is modelled");
   EXPECT_EQ(comments.Cell(0, 5), "Share moved to low NO2 exposure");
   EXPECT_EQ(comments.Cell(0, 6), "");
