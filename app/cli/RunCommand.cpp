@@ -15,6 +15,7 @@
 #include "cli/ProgramFolder.h"
 #include "engine/CohortRun.h"
 #include "engine/Psa.h"
+#include "engine/SetupRows.h"
 #include "engine/Tool64.h"
 #include "platform/ConsoleDialog.h"
 #include "platform/TextCodec.h"
@@ -34,6 +35,13 @@ struct TRunOptions {
 };
 
 nlohmann::json OrNull(const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+
+// The currency of the disease costs (the direct-cost unit of the first disease that names one).
+std::string Currency(const TDiseaseList& diseases) {
+  for (int i = 0; i < diseases.Count(); ++i)
+    if (!diseases[i].currencyUnit.empty()) return Cp1252ToUtf8(diseases[i].currencyUnit);
+  return {};
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "Error: %s\n", message.c_str());
@@ -63,11 +71,22 @@ int RunCohortCommand(const TRunOptions& o) {
   const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
   std::optional<double> breakEven;
   if (ok) breakEven = DeterministicFigures(tool, run, kDefaultBreakEvenThreshold).breakEvenCost;
+  // Life expectancy is complete only when the cohort is followed until everyone has died.
+  const bool toLastDeath = tool.SetupValue(kKeyStopYear) == kLastPersonDead;
+  const std::string lifeExpectancyLabel =
+      toLastDeath ? "Life expectancy" : "Life expectancy to " + std::to_string(tool.runSpec.stopYear);
   if (o.json) {
     nlohmann::json j = {
         {"ok", ok},
         {"runFolder", folder},
         {"setupOk", tool.runSpec.setupOk},
+        {"area", Cp1252ToUtf8(tool.runSpec.area)},
+        {"pollutant", rf == rf_pm25 ? "PM2.5" : "NO2"},
+        {"currency", Currency(tool.diseaseList)},
+        {"programVersion", VANTROSK_VERSION},
+        {"startYear", tool.runSpec.startYear},
+        {"stopYear", tool.runSpec.stopYear},
+        {"lifeExpectancyToLastDeath", toLastDeath},
         {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
         {"lifeExpectancyIntervention", s.lifeExpectancyScenario},
         {"lifeExpectancyGain", s.lifeExpectancyScenario - s.lifeExpectancyBaseline},
@@ -76,11 +95,15 @@ int RunCohortCommand(const TRunOptions& o) {
         {"dalyGain", s.dalyBaseline - s.dalyScenario},
         {"baselineDiseaseCost", e.baselineCost},
         {"scenarioDiseaseCost", e.scenarioCost},
+        {"interventionProgrammeCost", e.interventionProgrammeCost},
+        {"baselineProgrammeCost", e.baselineProgrammeCost},
         {"costDifference", e.costDifference},
         {"cumulativeCombinedCostDifference", OrNull(ok ? cumulative : std::nullopt)},
         {"baselineQaly", e.baselineQaly},
         {"interventionQaly", e.interventionQaly},
         {"qalyDifference", e.qalyDifference},
+        {"baselineLifeYears", e.baselineLifeYears},
+        {"interventionLifeYears", e.interventionLifeYears},
         {"icer", OrNull(e.icer)},
         {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
         {"newHigherIcer", OrNull(e.newHigherIcer)},
@@ -97,15 +120,21 @@ int RunCohortCommand(const TRunOptions& o) {
     std::printf("Run folder: %s\n", folder.c_str());
     std::printf("Trajectories: %zu, years: %d, run time: %.2f s\n", tool.trajectories.trjList.size(),
                 s.baselineDisease.rows, seconds);
-    std::printf("Life expectancy [years]: baseline %.2f, intervention %.2f, gain %.4f\n", s.lifeExpectancyBaseline,
-                s.lifeExpectancyScenario, s.lifeExpectancyScenario - s.lifeExpectancyBaseline);
+    std::printf("%s [years]: baseline %.2f, intervention %.2f, gain %.4f\n", lifeExpectancyLabel.c_str(),
+                s.lifeExpectancyBaseline, s.lifeExpectancyScenario,
+                s.lifeExpectancyScenario - s.lifeExpectancyBaseline);
     std::printf("DALYs [gain per person]: %.4f years\n", s.dalyBaseline - s.dalyScenario);
-    std::printf("Disease costs per person (present value): baseline %.2f, scenario %.2f\n", e.baselineCost,
-                e.scenarioCost);
+    const std::string currency = Currency(tool.diseaseList);
+    std::printf("Disease costs per person (present value, %s): baseline %.2f, scenario %.2f\n", currency.c_str(),
+                e.baselineCost, e.scenarioCost);
+    std::printf("Programme costs per person (present value, %s): intervention %.2f, baseline %.2f\n",
+                currency.c_str(), e.interventionProgrammeCost, e.baselineProgrammeCost);
     if (cumulative)
       std::printf("Cumulative combined cost difference [B-S]: %.6f million per 100,000\n", *cumulative);
     std::printf("QALYs per person: baseline %.4f, intervention %.4f, difference %.6f\n", e.baselineQaly,
                 e.interventionQaly, e.qalyDifference);
+    std::printf("Life-years per person (undiscounted): baseline %.4f, intervention %.4f\n", e.baselineLifeYears,
+                e.interventionLifeYears);
     if (e.icer)
       std::printf("ICER: %.2f per QALY%s%s\n", *e.icer, e.verdict.empty() ? "" : ": ", e.verdict.c_str());
     else

@@ -139,6 +139,16 @@ bool TdiseaseTable::setStateList() {
   stateList.push_back(std::move(dead));
 
   nStates = static_cast<int>(stateList.size());
+  disabilityOfState_.assign(stateList.size(), 0.0);
+  for (size_t k = 0; k < stateList.size(); ++k) {
+    const TpersonState& s = *stateList[k];
+    if (!s.alive || s.nDiseases == 0) continue;
+    double healthy = 1;
+    for (int d = 0; d < nDiseases; ++d)
+      if (s.DiseaseInState(d))
+        healthy *= 1 - diseaseList[static_cast<size_t>(d)]->DisabilityWeight(s.stage[static_cast<size_t>(d)]);
+    disabilityOfState_[k] = 1 - healthy;
+  }
   SetInitialState();
   return true;
 }
@@ -323,7 +333,12 @@ void TdiseaseTable::FinishStep(const std::vector<double>& next, TSmkStatus lastS
   const int a0 = person.age;
   if (lifeExpStart_ < 0) lifeExpStart_ = LifeExpBar(a0);
   yll = lifeExpStart_ - (a0 + lifeYears);
-  yld = diseaseYears;
+  // The years with disease less what the disability weights below 1 spare: with every weight 1
+  // (no weights in the files) exactly the years with disease.
+  double spared = 0;
+  for (size_t k = 1; k + 1 < next.size() && k < disabilityOfState_.size(); ++k)
+    spared += next[k] * (1 - disabilityOfState_[k]);
+  yld += 1 - next[last] - next[0] - spared;
   healthyAge = a0 + lifeYears - diseaseYears;
   daly = yll + yld;
 }

@@ -88,7 +88,7 @@ class TdiseaseTable {
   double diseaseYears = 0;  // years lived with any disease
   double healthyAge = 0;
   double yll = 0;
-  double yld = 0;
+  double yld = 0;           // years lived with disability: each year weighted by its state's weight
   double daly = 0;
   std::array<bool, 50> riskFlags{};
 
@@ -111,6 +111,9 @@ class TdiseaseTable {
   std::unique_ptr<TStageSweep> sweep_;  // built by the first fast step
   std::vector<int> movingDiseases_;     // list positions of the diseases that change stage
   double lifeExpStart_ = -1;            // LifeExpBar of the start age, once computed
+  // Combined disability weight of each state: 1 - product over its diseases of (1 - weight of
+  // the stage held); 0 for the disease-free and the dead state, which count no disability.
+  std::vector<double> disabilityOfState_;
 };
 
 }  // namespace vantrosk

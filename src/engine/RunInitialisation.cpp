@@ -122,6 +122,12 @@ bool TTool64::InitialiseRun() {
     if (diseaseList[i].disease != uns) diseaseMenuItems.push_back(DiseaseName(diseaseList[i].disease));
 
   bool ok = areaOk && reductionOk;
+  // The economic rows of a setup file are checked before any work: a value that is not a
+  // number would otherwise only surface in the summary, after the whole run.
+  if (const std::string numeric = setup.CheckNumericRows(); !numeric.empty()) {
+    dialog_.MessageDlg(numeric, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    ok = false;
+  }
 
   // 6: the run folder; a second run within the same second gets a folder of its own.
   runSpec.runId = RiskFactorId(riskFactor) + "_" + TimeStamp();
@@ -212,7 +218,7 @@ bool TTool64::InitialiseRun() {
 
   // 12: cohort and age range.
   runSpec.cohortText = SetupValue(kKeyCohort);
-  runSpec.cohortNumber = IndexInPickList(kKeyCohort, runSpec.cohortText);
+  runSpec.cohortNumber = singlePerson ? -1 : IndexInPickList(kKeyCohort, runSpec.cohortText);
   if (runSpec.cohortNumber < 0 && !singlePerson) {
     dialog_.MessageDlg("The cohort \"" + runSpec.cohortText + "\" is not one of the cohorts offered",
                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

@@ -83,8 +83,9 @@ void TSetupEditor::setEdit(TRiskFactorType /*riskFactor*/) {
   bool cohortDone = false;
   for (int i = 0; i < kRiskFactorCount; ++i) {
     if (!activeRiskFactors[static_cast<size_t>(i)] || (i != rf_no2 && i != rf_pm25)) continue;
-    if (!cohortDone) SetPickList(kKeyCohort, CohortPickList());
+    if (!cohortDone) SetPickList(kKeyCohort, CohortChoices());
     cohortDone = true;
+    SetPickList(singlePersonRiskStr(static_cast<TRiskFactorType>(i)), SinglePersonRiskPickList());
     if (i == rf_no2) {
       SetPickList(kKeyNo2Intervention, InterventionPickList());
       SetPickList(kKeyRrReduction, ReductionPickList());
@@ -121,8 +122,29 @@ void TSetupEditor::ResetToDefault() {
   if (LoadSetupFile(SetupFilePath())) setEdit(riskFactor_);
 }
 
-bool TSetupEditor::ValueListEditor1Validate(int row) {
+std::string TSetupEditor::NumericValueError(const std::string& key, const std::string& value) {
+  const std::string meaning = NumericRowMeaning(key);
+  double number = 0;
+  if (meaning.empty() || TryStrToFloat(value, number)) return {};
+  return "\"" + value + "\" is not a number: \"" + key + "\" takes " + meaning;
+}
+
+std::string TSetupEditor::CheckNumericRows() const {
+  for (int row = 0; row < ValueListEditor1.RowCount(); ++row) {
+    std::string error = NumericValueError(ValueListEditor1.Key(row), ValueListEditor1.Value(row));
+    if (!error.empty()) return error;
+  }
+  return {};
+}
+
+bool TSetupEditor::ValueListEditor1Validate(int row, const std::string& previous) {
   if (row < 0 || row >= ValueListEditor1.RowCount()) return true;
+  const std::string numeric = NumericValueError(ValueListEditor1.Key(row), ValueListEditor1.Value(row));
+  if (!numeric.empty()) {
+    dialog_.MessageDlg(numeric, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    ValueListEditor1.SetValue(row, previous);
+    return false;
+  }
   if (!SameText(ValueListEditor1.Key(row), kKeyRrReduction)) return true;
   double value = 0;
   if (TryStrToFloat(ValueListEditor1.Value(row), value)) return true;
@@ -167,6 +189,8 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
   } else if (value.find_first_of("\r\n") != std::string::npos) {
     // The setup is saved as one key=value line per row; a line break would add rows.
     error = "The value of \"" + ValueListEditor1.Key(row) + "\" must be a single line";
+    return false;
+  } else if (error = NumericValueError(ValueListEditor1.Key(row), value); !error.empty()) {
     return false;
   }
   ValueListEditor1.SetValue(row, chosen);

@@ -39,8 +39,14 @@ class TSetupEditor {
   // "Reset to default": reload the pollutant's setup file and run setEdit again.
   void ResetToDefault();
   // Checks the value the user typed into a row. A "% reduction applied to RR" that is not a
-  // number is reported and set to "0"; returns false then.
-  bool ValueListEditor1Validate(int row);
+  // number is reported and set to "0"; a cost, sensitivity or health-discounting value that is
+  // not a number is reported and set back to `previous`. Returns false then.
+  bool ValueListEditor1Validate(int row, const std::string& previous = "0");
+  // Empty when the value suits the row; else why not (a numeric row given a non-number).
+  static std::string NumericValueError(const std::string& key, const std::string& value);
+  // The first numeric row of the setup whose value is not a number, as NumericValueError says;
+  // empty when every one is (a setup file may hold anything).
+  std::string CheckNumericRows() const;
   // Sets a value as a user choosing it would: the key is matched ignoring case; a pick-list row
   // takes only an entry of its list (matched ignoring case and surrounding blanks, stored as
   // listed); a read-only row without a list cannot be changed; a value holds no line break.

@@ -1,5 +1,7 @@
 #include "engine/SetupRows.h"
 
+#include "platform/TextCompare.h"
+
 namespace vantrosk {
 namespace {
 
@@ -36,6 +38,16 @@ std::vector<std::string> CohortPickList() {
           "[65+] [Individuals exposed to high pollution levels]"};
 }
 
+std::vector<std::string> CohortChoices() {
+  auto list = CohortPickList();
+  list.push_back(kSinglePerson);
+  return list;
+}
+
+std::vector<std::string> SinglePersonRiskPickList() {
+  return {"low", "medium", "high"};
+}
+
 std::vector<std::string> InterventionPickList() {
   auto list = NumberList(0, 99);
   list.push_back(kAttributable);
@@ -51,6 +63,14 @@ std::vector<std::string> DiscountingPickList() {
   for (int tenths = 0; tenths <= 100; ++tenths)
     list.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
   return list;
+}
+
+std::string NumericRowMeaning(const std::string& key) {
+  if (SameText(key, kKeyInterventionCost) || SameText(key, kKeyBaselineCost))
+    return "an amount per person per year, for example 25";
+  if (SameText(key, kKeySensitivity)) return "a percentage, for example 10";
+  if (SameText(key, kKeyHealthDiscounting)) return "tenths of a percent per year, for example 35 (= 3.5 % per year)";
+  return {};
 }
 
 int AgeRangeIndexOfCohort(int cohortNumber) {

@@ -17,6 +17,10 @@ inline constexpr const char* kKeyRrReduction = "% reduction applied to RR";
 inline constexpr const char* kKeyPm25Intervention = "[% move to area with low PM2.5]";
 inline constexpr const char* kKeyRiskFactor = "risk factor";
 inline constexpr const char* kKeyDiscounting = "Discounting rate [% per year]";
+inline constexpr const char* kKeyHealthDiscounting = "Health discounting rate (%) x 10";
+inline constexpr const char* kKeyInterventionCost = "Intervention cost per person per year (?)";
+inline constexpr const char* kKeyBaselineCost = "Baseline cost per person per year (?)";
+inline constexpr const char* kKeySensitivity = "Sensitivity Analysis on Int Cost (%)";
 inline constexpr const char* kSeparatorKey = "----";
 
 // Stop-year value that runs the cohort until everyone has died (age 110).
@@ -24,7 +28,8 @@ inline constexpr const char* kLastPersonDead = "last person dead";
 // Top entry of an intervention pick list: everyone moves to low exposure.
 inline constexpr const char* kAttributable = "100%: attributable to air pollution";
 inline constexpr const char* kNotRequired = "Not required";
-// Cohort text of the single-person mode (not a pick-list entry).
+// Cohort text of the single-person mode: offered last in the cohort pick list, it is no cohort
+// of its own (cohort number -1, age range 0).
 inline constexpr const char* kSinglePerson = "single person";
 
 // "2015" .. "2019".
@@ -35,12 +40,21 @@ std::vector<std::string> StopYearPickList();
 std::vector<std::string> CohortGenderPickList();
 // The ten cohorts; the position is the cohort number.
 std::vector<std::string> CohortPickList();
+// What the "cohort" row offers: the ten cohorts, then "single person".
+std::vector<std::string> CohortChoices();
+// The exposure group of a single person ("single person risk[...]" rows): "low", "medium",
+// "high"; the position is the group.
+std::vector<std::string> SinglePersonRiskPickList();
 // "0" .. "99", then "100%: attributable to air pollution".
 std::vector<std::string> InterventionPickList();
 // "0" .. "99".
 std::vector<std::string> ReductionPickList();
 // "0.0" .. "10.0" in steps of 0.1.
 std::vector<std::string> DiscountingPickList();
+
+// The rows whose value must be a number: what the row holds, with an example, for the message
+// a value that is not a number gets; empty for every other row (key matched ignoring case).
+std::string NumericRowMeaning(const std::string& key);
 
 // Age-range index (of kAgeRanges) of a cohort number: c + 1, less 5 above 5; -1 (not a
 // cohort) gives 0, the single-person range.

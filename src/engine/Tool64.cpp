@@ -7,6 +7,7 @@
 #include "model/GridFuncs.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
+#include "platform/TextCompare.h"
 #include "results/HealthEconomics.h"
 #include "results/OutputFiles.h"
 #include "riskfactors/LocalPopulation.h"
@@ -100,8 +101,14 @@ bool TTool64::SaveConfiguration() {
     grids.sceStatePrev = &StringGrid17;
     grids.diffStatePrev = &StringGrid18;
   }
+  grids.summary = &StringGrid2;
+  std::vector<std::pair<std::string, std::string>> summaryRows;
+  // The folder's own path is left out: the file is in it, and a copy of the folder stays true.
+  for (int row = 0; row < SummaryList.RowCount(); ++row)
+    if (!SameText(SummaryList.Key(row), "output directory"))
+      summaryRows.emplace_back(SummaryList.Key(row), SummaryList.Value(row));
   try {
-    if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids)) return true;
+    if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids, summaryRows)) return true;
     dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,
                        {TMsgDlgBtn::mbOK});
   } catch (const EFileError& e) {

@@ -6,6 +6,9 @@
 
 #include "model/Cost.h"
 #include "model/DataLines.h"
+#include "model/HeaderKeywords.h"
+#include "model/Ob_structure.h"
+#include "platform/Convert.h"
 #include "platform/FileUtil.h"
 #include "platform/FloatFormat.h"
 
@@ -70,6 +73,7 @@ void TDisease::Load(const TStringList& lines) {
 
 bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
   states.clear();
+  disabilityWeights.clear();
   multistate = false;
   loaded = false;
   if (lines.Count() < 2) return false;
@@ -102,6 +106,15 @@ bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
       states.push_back(std::move(state));
     }
     registerStates();
+    // "DisabilityWeight|33|s|s" and the weight on the next line, for each stage s that has one.
+    for (int s = 1; s <= static_cast<int>(states.size()); ++s) {
+      const int at = DataLines::Find(lines, HeaderKeyword(kDisabilityWeightKeyword) + "|" +
+                                                std::to_string(kDisabilityWeightKeyword) +
+                                                TOb_structure::getDelimitedSuffix(s, s));
+      if (at < 0) continue;
+      disabilityWeights.resize(states.size(), 1.0);
+      disabilityWeights[static_cast<size_t>(s - 1)] = ReadDisabilityWeight(lines, at + 1);
+    }
   } else {
     auto state = std::make_unique<TDiseaseState>(0, 1, 1, disease);
     state->setCommon(common.get());
@@ -120,9 +133,26 @@ bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
 
 int TDisease::FileDataContent(const TStringList& lines) const {
   int count = 0;
-  for (const std::string& line : lines)
-    if (FindHeaderKeyword(line) >= 0) ++count;
+  // The disability-weight section may close a positional file too, so it does not count.
+  for (const std::string& line : lines) {
+    const int keyword = FindHeaderKeyword(line);
+    if (keyword >= 0 && keyword != kDisabilityWeightKeyword) ++count;
+  }
   return count;
+}
+
+double TDisease::DisabilityWeight(int stage) const {
+  if (stage < 1 || stage > static_cast<int>(disabilityWeights.size())) return 1.0;
+  return disabilityWeights[static_cast<size_t>(stage - 1)];
+}
+
+double TDisease::ReadDisabilityWeight(const TStringList& lines, int at) {
+  const std::string expected = "expected a disability weight from 0 to 1";
+  if (at >= lines.Count()) throw ELineError(lines.Count(), expected + ", the file ends first");
+  double w = 0;
+  if (!TryStrToFloat(lines[at], w) || !(w >= 0 && w <= 1))
+    throw ELineError(at, expected + ", found '" + lines[at] + "'");
+  return w;
 }
 
 bool TDisease::registerStates() {

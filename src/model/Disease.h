@@ -129,6 +129,8 @@ class TDisease {
   const TDisStateTransition* Transitions() const { return transition.get(); }
   // True when the transition object exists and is valid.
   bool HasValidTransitions() const { return transition && transition->valid; }
+  // Disability weight of stage `stage` (1-based); 1 when the file gives none for it.
+  double DisabilityWeight(int stage) const;
 
   // identity
   TDiseases disease = chd;
@@ -165,12 +167,17 @@ class TDisease {
   int calibratingYear = 2012;
   std::array<TDiseaseCost, 4> costs;  // by TCostType ct_costs, ct_IC, ct_AB, ct_SC
   float qolMale = 1.0f, qolFemale = 1.0f;
+  // Disability weight of each stage (stage s at s - 1), 0..1, from the "DisabilityWeight"
+  // section(s); empty when the file has none: every year with the disease then counts whole.
+  std::vector<double> disabilityWeights;
   std::string currencyUnit;        // direct costs
   std::string socialCareCurrency;  // social care
 
  private:
   void Load(const TStringList& lines);
   void UnpackBlock(TRiskFactorType factor, const TStringList& lines, int& position);
+  // The weight on line `at`: a number from 0 to 1, else ELineError naming the line.
+  static double ReadDisabilityWeight(const TStringList& lines, int at);
   void ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind, bool skipBad);
   float StepRelRisk(TRiskFactorType factor, int age, TSex sex, float x) const;
   void DecideConsecutive();

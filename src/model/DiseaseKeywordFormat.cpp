@@ -3,6 +3,7 @@
 
 #include "model/Disease.h"
 #include "model/GridFuncs.h"
+#include "model/HeaderKeywords.h"
 #include "platform/Convert.h"
 
 namespace vantrosk {
@@ -187,6 +188,9 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     qolMale = static_cast<float>(DataLines::Float(lines, at + 1, "a quality-of-life value"));
     qolFemale = static_cast<float>(DataLines::Float(lines, at + 2, "a quality-of-life value"));
   }
+  disabilityWeights.clear();
+  if ((at = Optional(lines, HeaderKeyword(kDisabilityWeightKeyword))) > 0)
+    disabilityWeights = {ReadDisabilityWeight(lines, at + 1)};
   struct TCostKeys {
     TCostType type;
     const char* male;
@@ -257,6 +261,11 @@ void TDisease::LoadFromFile(const TStringList& lines) {
       survivalFemale2[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
     }
   }
+  // The file may close with the disability-weight section: the keyword line right after the
+  // survival parameters, then the weight.
+  disabilityWeights.clear();
+  if (at + 1 < lines.Count() && lines[at + 1] == HeaderKeyword(kDisabilityWeightKeyword))
+    disabilityWeights = {ReadDisabilityWeight(lines, at + 2)};
   setAllRisk();
 }
 

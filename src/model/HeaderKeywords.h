@@ -25,7 +25,7 @@ struct THeaderKeyword {
   std::string_view keyword;
   THeaderKind kind;
 };
-inline constexpr int kHeaderKeywordCount = 33;
+inline constexpr int kHeaderKeywordCount = 34;
 inline constexpr std::array<THeaderKeyword, kHeaderKeywordCount> kHeaderKeywords = {{
     {"incidence", RiskHeader},          // 0
     {"survival", RiskHeader},           // 1
@@ -60,13 +60,16 @@ inline constexpr std::array<THeaderKeyword, kHeaderKeywordCount> kHeaderKeywords
     {"relative_no2", RelRiskHeader},    // 30
     {"relative_pm25", RelRiskHeader},   // 31
     {"AB_costs", CostHeader},           // 32
+    {"DisabilityWeight", OtherHeader},  // 33: one weight per disease stage, 0..1
 }};
+
+inline constexpr int kDisabilityWeightKeyword = 33;
 
 // Empty text outside 0..6.
 std::string HeaderKindName(int kind);
-// Keyword text of a number; empty text outside 0..32.
+// Keyword text of a number; empty text outside 0..33.
 std::string HeaderKeyword(int number);
-// Kind of a keyword number; OtherHeader outside 0..32.
+// Kind of a keyword number; OtherHeader outside 0..33.
 THeaderKind HeaderKeywordKind(int number);
 // Keyword number of the exact, case-sensitive text; -1 when it is not a keyword.
 int FindHeaderKeyword(std::string_view keyword);

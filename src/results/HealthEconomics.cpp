@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "platform/FloatFormat.h"
 #include "model/Utils.h"
 #include "platform/StringGrid.h"
@@ -12,9 +14,12 @@
 namespace vantrosk {
 namespace {
 
-double NumberOrZero(const std::string& text) {
+// 0 when the row is empty or missing; a value that is not a number is an error naming the row.
+double NumberOrZero(const std::string& key, const std::string& text) {
   double v = 0;
-  return TryStrToFloat(text, v) ? v : 0.0;
+  if (text.find_first_not_of(" \t") == std::string::npos) return 0.0;
+  if (!TryStrToFloat(text, v)) throw EConvertError("\"" + text + "\" of \"" + key + "\" is not a number");
+  return v;
 }
 
 void SetMoney(TStringGrid& grid, int col, int row, double value) {
@@ -34,10 +39,11 @@ std::string Verdict(double dC, double dQ) {
 TEconomicInputs ReadEconomicInputs(const std::function<std::string(const std::string&)>& value) {
   TEconomicInputs in;
   in.discountRate = StrToFloat(value("Discounting rate [% per year]"));
-  in.healthRateTenths = NumberOrZero(value("Health discounting rate (%) x 10"));
-  in.interventionCost = NumberOrZero(value("Intervention cost per person per year (?)"));
-  in.baselineCost = NumberOrZero(value("Baseline cost per person per year (?)"));
-  in.sensitivityPercent = NumberOrZero(value("Sensitivity Analysis on Int Cost (%)"));
+  for (auto [field, key] : {std::pair{&in.healthRateTenths, "Health discounting rate (%) x 10"},
+                            std::pair{&in.interventionCost, "Intervention cost per person per year (?)"},
+                            std::pair{&in.baselineCost, "Baseline cost per person per year (?)"},
+                            std::pair{&in.sensitivityPercent, "Sensitivity Analysis on Int Cost (%)"}})
+    *field = NumberOrZero(key, value(key));
   return in;
 }
 

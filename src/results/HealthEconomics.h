@@ -27,8 +27,8 @@ struct TEconomicInputs {
   double maleShare = 1;
 };
 
-// Reads the inputs through `value` (setup key -> value text). The discounting rate must be a
-// number (EConvertError otherwise); the others count as 0 when empty or not a number.
+// Reads the inputs through `value` (setup key -> value text). Every value must be a number
+// (EConvertError otherwise); all but the discounting rate count as 0 when empty.
 TEconomicInputs ReadEconomicInputs(const std::function<std::string(const std::string&)>& value);
 
 // Health discount factor of data column k: (1 - tenths * 0.1 / 100)^(k - 1).

@@ -22,7 +22,8 @@ void printCosts(const TCostMap& costPerCase, const std::map<int, TDiseases>& row
 }
 
 bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
-                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids) {
+                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids,
+                  const std::vector<std::pair<std::string, std::string>>& summaryRows) {
   for (int c = 0; c < kCostFileCategoryCount; ++c) {
     auto category = static_cast<TCostCategory>(c);
     printCosts(maps.perCase[category], maps.rows, folder / (CostCategoryFileName(category) + "_Input_Data.txt"));
@@ -39,6 +40,29 @@ bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
       {grids.diffStatePrev, "Diff_StatePrev"}};
   for (const auto& [grid, name] : files)
     if (grid) TGridFuncs(*grid).SaveGridToFile(folder / (std::string(name) + ".txt"));
+  if (grids.summary || !summaryRows.empty()) {
+    TStringList lines;
+    for (const auto& [key, value] : summaryRows) lines.Add(key + "\t" + value);
+    if (grids.summary) {
+      if (!summaryRows.empty()) lines.Add("");
+      const TStringGrid& g = *grids.summary;
+      auto empty = [&](int row) {
+        for (int col = 0; col < g.ColCount(); ++col)
+          if (!g.Cell(col, row).empty()) return false;
+        return true;
+      };
+      int rows = g.RowCount();
+      while (rows > 0 && empty(rows - 1)) --rows;
+      for (int row = 0; row < rows; ++row) {
+        int last = g.ColCount() - 1;
+        while (last >= 0 && g.Cell(last, row).empty()) --last;
+        std::string line;
+        for (int col = 0; col <= last; ++col) line += (col ? "\t" : "") + g.Cell(col, row);
+        lines.Add(line);
+      }
+    }
+    lines.SaveToFile(folder / "Summary.txt");
+  }
   return true;
 }
 

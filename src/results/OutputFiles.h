@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/CostGrids.h"
@@ -31,13 +32,17 @@ struct TRunFileGrids {
   TStringGrid* baseStatePrev = nullptr;  // "Base_StatePrev"
   TStringGrid* sceStatePrev = nullptr;   // "Sce_StatePrev"
   TStringGrid* diffStatePrev = nullptr;  // "Diff_StatePrev"
+  TStringGrid* summary = nullptr;        // "Summary": the health-economic summary grid
 };
 
 // The run-saving files, in order: the four cost input files, then (once the folder exists or
 // could be created) "setupFile.nhf" with the setup editor's key=value lines and the grid files
-// of the grids given. Returns false when the folder could not be created after the cost inputs.
+// of the grids given, then "Summary.txt": the summary rows ("key\tvalue"), an empty line and the
+// rows of the summary grid (trailing empty cells left out), so that the folder alone holds the
+// results. Returns false when the folder could not be created after the cost inputs.
 // Throws EFileError for a file that cannot be written; earlier files stay.
 bool SaveRunFiles(const std::filesystem::path& folder, const TCostMaps& maps,
-                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids);
+                  const std::vector<std::string>& setupLines, const TRunFileGrids& grids,
+                  const std::vector<std::pair<std::string, std::string>>& summaryRows = {});
 
 }  // namespace vantrosk

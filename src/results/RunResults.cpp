@@ -22,10 +22,10 @@ TRunResultOutcome WriteRunResults(const TResultGridRefs& g, const TRunResultInpu
                                  in.costMaps.perCase[cc_combined], CostRowDiseases(in.costMaps), in.economics);
   out.ok = ok;
   if (ok) {
-    out.saved = save ? save()
-                     : SaveRunFiles(in.runFolder, in.costMaps, in.setupLines,
-                                    {g.StringGrid14, g.StringGrid15, g.StringGrid16, g.BaselineCosts, g.ScenarioCosts,
-                                     g.DifferenceCosts});
+    TRunFileGrids files{g.StringGrid14, g.StringGrid15, g.StringGrid16,
+                        g.BaselineCosts, g.ScenarioCosts, g.DifferenceCosts};
+    files.summary = g.StringGrid2;
+    out.saved = save ? save() : SaveRunFiles(in.runFolder, in.costMaps, in.setupLines, files);
   }
   return out;
 }

@@ -69,7 +69,7 @@ TEST(CohortRun, FixtureRunWritesEveryResultFileAsExpected) {
       "Primary_Care_Scenario.txt", "Sce_Costs.txt", "Sce_Prev.txt", "Secondary_Care_Baseline.txt",
       "Secondary_Care_Difference.txt", "Secondary_Care_Input_Data.txt", "Secondary_Care_Scenario.txt",
       "Social_Care_Baseline.txt", "Social_Care_Difference.txt", "Social_Care_Input_Data.txt",
-      "Social_Care_Scenario.txt", "setupFile.nhf"};
+      "Social_Care_Scenario.txt", "Summary.txt", "setupFile.nhf"};
   std::vector<std::string> names;
   for (const auto& [name, bytes] : run.files) names.push_back(name);
   ASSERT_EQ(names, expected);
@@ -138,6 +138,25 @@ TEST(CohortRun, SameStartAndStopYearGivesNoIcer) {
   EXPECT_FALSE(run.summary.icer.has_value());
   EXPECT_FALSE(run.summary.averageRatio.has_value());
   EXPECT_EQ(run.summary.verdict, "");
+}
+
+TEST(CohortRun, SinglePersonRunWritesItsFilesLikeAnyOther) {
+  TRunOutcome cohort = RunFixture(seFast, 2);
+  std::vector<double> lifeExpectancy;
+  for (const char* group : {"low", "high"}) {
+    TRunOutcome one = RunFixture(seFast, 2, {{"cohort", "single person"}, {"single person risk[rf_no2]", group}});
+    ASSERT_TRUE(one.ok) << group;
+    std::vector<std::string> names, expected;
+    for (const auto& [name, bytes] : one.files) names.push_back(name);
+    for (const auto& [name, bytes] : cohort.files) expected.push_back(name);
+    EXPECT_EQ(names, expected) << group;
+    EXPECT_NE(one.files["setupFile.nhf"].find("cohort=single person\r\n"), std::string::npos);
+    // One person of 18 followed to 2030.
+    EXPECT_GT(one.sums.lifeExpectancyBaseline, 18 + 14);
+    EXPECT_LT(one.sums.lifeExpectancyBaseline, 18 + 16);
+    lifeExpectancy.push_back(one.sums.lifeExpectancyBaseline);
+  }
+  EXPECT_LT(lifeExpectancy[1], lifeExpectancy[0]);  // the high exposure group lives less long
 }
 
 TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {

@@ -272,6 +272,41 @@ TEST_F(DiseaseTableTest, EveryoneIsDeadAtAge110) {
   }
 }
 
+TEST_F(DiseaseTableTest, YearsLivedWithDisabilityWeighEachStateByItsDiseases) {
+  Load({test::Unspec(Flat(0.01f)), Fixture(OneStage(chd, 0.05, 0.1, 0.02)), Fixture(OneStage(str, 0.03, 0, 0.05)),
+        Fixture(ThreeStageCopd())});
+  for (TStepEngine e : kEngines) {
+    // Without weights in the files every year with a disease counts whole.
+    {
+      TdiseaseTable t(Person(60), diseases_.list, ri_survival, 4, dialog_, e);
+      for (int y = 0; y < 3; ++y) t.StateUpdate(25, smk_non, 120, 8, 0, 0, 0, 30, 10);
+      EXPECT_EQ(t.yld, t.diseaseYears);
+    }
+    diseases_.owned[1]->disabilityWeights = {0.2};             // chd
+    diseases_.owned[2]->disabilityWeights = {0.5};             // stroke
+    diseases_.owned[3]->disabilityWeights = {0.1, 0.3, 0.6};   // copd by stage
+    TdiseaseTable t(Person(60), diseases_.list, ri_survival, 4, dialog_, e);
+    double expected = 0;
+    for (int y = 0; y < 3; ++y) {
+      t.StateUpdate(25, smk_non, 120, 8, 0, 0, 0, 30, 10);
+      for (const auto& s : t.stateList) {
+        if (!s->alive) continue;
+        double healthy = 1;
+        if (s->DiseaseInState(1)) healthy *= 1 - 0.2;
+        if (s->DiseaseInState(2)) healthy *= 1 - 0.5;
+        if (s->DiseaseInState(3)) healthy *= 1 - std::vector<double>{0.1, 0.3, 0.6}[static_cast<size_t>(s->stage[3] - 1)];
+        expected += s->probability * (1 - healthy);
+      }
+    }
+    // The years with disease are 1 - dead - disease-free, as without weights: the states'
+    // probabilities sum to 1 only within single precision.
+    EXPECT_NEAR(t.yld, expected, 1e-6);
+    EXPECT_LT(t.yld, 0.6 * t.diseaseYears);
+    EXPECT_DOUBLE_EQ(t.daly, t.yll + t.yld);
+    for (auto& d : diseases_.owned) d->disabilityWeights.clear();
+  }
+}
+
 TEST_F(DiseaseTableTest, OneYearOfBackgroundMortalityOnly) {
   const float q = 0.02f;
   Load({test::Unspec(Flat(q))});

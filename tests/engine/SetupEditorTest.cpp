@@ -70,7 +70,9 @@ TEST(SetupEditor, SetEditGivesTheRowsOfThePollutantTheirProperties) {
     EXPECT_EQ(no2.Props(key).EditStyle, TEditStyle::esPickList);
     EXPECT_TRUE(no2.Props(key).ReadOnly);
   }
-  EXPECT_EQ(no2.Props(kKeyCohort).PickList, CohortPickList());
+  EXPECT_EQ(no2.Props(kKeyCohort).PickList.back(), "single person");
+  EXPECT_EQ(no2.Props(kKeyCohort).PickList.size(), CohortPickList().size() + 1);
+  EXPECT_EQ(no2.Props("single person risk[rf_no2]").PickList, (std::vector<std::string>{"low", "medium", "high"}));
   EXPECT_EQ(no2.Props(kKeyArea).PickList, (std::vector<std::string>{"England", "North East", "London"}));
   EXPECT_EQ(no2.Props(kKeyRiskFactor).EditStyle, TEditStyle::esSimple);
   EXPECT_TRUE(no2.Props(kKeyRiskFactor).ReadOnly);
@@ -95,7 +97,7 @@ TEST(SetupEditor, IndexInPickList) {
       {"Cohort", "[1 to 18] [ALL exposure groups]", 0},
       {"cohort", "[18+] [all exposure groups] ", 1},
       {"cohort", "[18+] [all exposure groups]", -1},  // the trailing blank belongs to the entry
-      {"cohort", "single person", -1},
+      {"cohort", "single person", 10},  // offered last; the run makes it no cohort (-1)
       {"cohort gender", "male+female", 2},
       {"stop year", "last person dead", -1},
       {"no such key", "1", -1},
@@ -126,6 +128,16 @@ TEST(SetupEditor, ChoosingValuesAsAUserWould) {
       {"----", "x", nullptr, "The setup has no row \"----\""},
       {"Show Diseases by stage", "true\r\nstart year=1900", nullptr,
        "The value of \"Show Diseases by stage\" must be a single line"},
+      {"Intervention cost per person per year (?)", " 12.5", " 12.5", ""},
+      {"intervention cost per person per year (?)", "ten", nullptr,
+       "\"ten\" is not a number: \"Intervention cost per person per year (?)\" takes an amount per person per year"},
+      {"Baseline cost per person per year (?)", "", nullptr, "\"\" is not a number"},
+      {"Sensitivity Analysis on Int Cost (%)", "10%", nullptr, "takes a percentage"},
+      {"Health discounting rate (%) x 10", "3.5%", nullptr, "for example 35 (= 3.5 % per year)"},
+      {"Health discounting rate (%) x 10", "15", "15", ""},
+      {"cohort", "Single Person", "single person", ""},
+      {"single person risk[rf_no2]", "HIGH", "high", ""},
+      {"single person risk[rf_no2]", "very high", nullptr, "choose one of \"low\", \"medium\", \"high\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -152,6 +164,15 @@ TEST(SetupEditor, ValidationOfTheReductionAndResetToDefault) {
   EXPECT_EQ(rows.Value(row), "0");
   EXPECT_TRUE(no2.dialog.Said("The value you entered cannot be converted to a valid percentage."));
 
+  // A cost typed into the window that is not a number goes back to what it was.
+  EXPECT_EQ(no2.editor.CheckNumericRows(), "");
+  row = rows.FindRow(kKeyInterventionCost);
+  rows.SetValue(row, "lots");
+  EXPECT_NE(no2.editor.CheckNumericRows().find("\"lots\" is not a number"), std::string::npos);
+  EXPECT_FALSE(no2.editor.ValueListEditor1Validate(row, "40"));
+  EXPECT_EQ(rows.Value(row), "40");
+  EXPECT_TRUE(no2.dialog.Said("\"lots\" is not a number: \"Intervention cost per person per year (?)\""));
+
   std::string error;
   ASSERT_TRUE(no2.editor.ChooseValue("cohort", "[65+] [all exposure groups] ", error));
   rows.ItemProps(rows.FindRow(kKeyCohort)).PickList.clear();
@@ -160,7 +181,7 @@ TEST(SetupEditor, ValidationOfTheReductionAndResetToDefault) {
   EXPECT_EQ(no2.editor.Value(kKeyCohort), "[18+] [all exposure groups] ");
   EXPECT_EQ(no2.editor.Value(kKeyRrReduction), "0");
   EXPECT_EQ(rows.FindRow("added row"), -1);
-  EXPECT_EQ(no2.Props(kKeyCohort).PickList.size(), 10u);
+  EXPECT_EQ(no2.Props(kKeyCohort).PickList.size(), 11u);
 }
 
 TEST(SetupEditor, MissingSetupFileIsReportedAndListedOnce) {
@@ -179,9 +200,9 @@ TEST(SetupEditor, MissingSetupFileIsReportedAndListedOnce) {
 }
 
 TEST(HelpTexts, CommentsFollowTheRows) {
-  OpenedSetup no2(rf_no2);  // 6 comment lines for 15 rows
+  OpenedSetup no2(rf_no2);  // 6 comment lines for 16 rows
   const auto& comments = no2.editor.CommentGrid;
-  ASSERT_EQ(comments.RowCount(), 15);
+  ASSERT_EQ(comments.RowCount(), 16);
   EXPECT_EQ(comments.Cell(0, 0), "The area whose population is modelled");
   EXPECT_EQ(comments.Cell(0, 5), "Share moved to low NO2 exposure");
   EXPECT_EQ(comments.Cell(0, 6), "");

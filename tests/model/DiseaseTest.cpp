@@ -225,6 +225,72 @@ TEST(TDisease, MalformedFilesNameTheFileAndLine) {
   }
 }
 
+TEST(TDisease, DisabilityWeightsFromEveryReader) {
+  struct Case {
+    const char* file;
+    std::vector<double> weights;  // by stage
+  };
+  const std::vector<Case> cases = {
+      {"single_keyword.dis", {0.4}},
+      {"multistate3.dis", {0.1, 1.0, 0.5}},  // stage 2 has none: a whole year
+      {"positional.dis", {0.2}},             // closes the positional file
+  };
+  for (const Case& c : cases) {
+    TDisease d(1, chd, Fixture(c.file));
+    for (size_t s = 0; s < c.weights.size(); ++s)
+      EXPECT_DOUBLE_EQ(d.DisabilityWeight(static_cast<int>(s) + 1), c.weights[s]) << c.file << " stage " << s + 1;
+    EXPECT_EQ(d.DisabilityWeight(static_cast<int>(c.weights.size()) + 1), 1.0) << c.file;
+  }
+
+  // Without the section every stage weighs 1 and the rest of the file reads as before.
+  test::TempDir dir;
+  for (const char* name : {"single_keyword.dis", "multistate3.dis", "positional.dis"}) {
+    TStringList lines;
+    lines.LoadFromFile(Fixture(name));
+    TStringList without;
+    for (int i = 0; i < lines.Count(); ++i) {
+      if (lines[i].rfind("DisabilityWeight", 0) == 0) {
+        ++i;
+        continue;
+      }
+      without.Add(lines[i]);
+    }
+    without.SaveToFile(dir.path() / name);
+    TDisease with(1, chd, Fixture(name)), plain(1, chd, dir.path() / name);
+    EXPECT_TRUE(plain.disabilityWeights.empty()) << name;
+    EXPECT_EQ(plain.DisabilityWeight(1), 1.0) << name;
+    EXPECT_EQ(plain.StateCount(), with.StateCount()) << name;
+    EXPECT_EQ(plain.survivalModel, with.survivalModel) << name;
+    EXPECT_EQ(plain.qolMale, with.qolMale) << name;
+  }
+
+  // A weight outside 0..1 or not a number names the file and the line.
+  struct Bad {
+    const char* file;
+    const char* header;
+    const char* value;
+  };
+  for (const Bad& b : std::vector<Bad>{{"single_keyword.dis", "DisabilityWeight", "1.5"},
+                                       {"multistate3.dis", "DisabilityWeight|33|3|3", "x"},
+                                       {"positional.dis", "DisabilityWeight", "-0.1"}}) {
+    TStringList lines;
+    lines.LoadFromFile(Fixture(b.file));
+    const int at = lines.IndexOf(b.header) + 1;
+    ASSERT_GT(at, 0) << b.file;
+    lines[at] = b.value;
+    const auto file = dir.path() / (std::string("bad_") + b.file);
+    lines.SaveToFile(file);
+    try {
+      TDisease d(1, chd, file);
+      ADD_FAILURE() << b.file << ": a weight of " << b.value << " was accepted";
+    } catch (const EDataFileError& e) {
+      EXPECT_NE(e.file().find(std::string("bad_") + b.file), std::string::npos) << e.what();
+      EXPECT_EQ(e.line(), at + 1) << e.what();
+      EXPECT_NE(std::string(e.what()).find("disability weight"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(TDisease, HugeCountsAreMalformedData) {
   // The mortality group count (line 5) and the NO2 block's age-group, sex and category counts
   // (lines 57, 60 and 61) set far beyond the file: both readers must reject them without

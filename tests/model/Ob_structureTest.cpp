@@ -90,7 +90,7 @@ TEST(Ob_structure, CalibrationFlagIsSetWhenOutIsBelowIn) {
 
 TEST(Ob_structure, RejectsInvalidHeaders) {
   const std::vector<std::string> lines = {
-      "Incidence",    "No2calibration", "",           "costs|33|0|1", "costs|x|0|1",
+      "Incidence",    "No2calibration", "",           "costs|34|0|1", "costs|x|0|1",
       "costs|-1|0|1", "costs|4|0|",     "costs|4||1", "|4|0|1x",      "incidence|99999999999|0|1",
       "incidence |0", "relative_no2 ",
   };

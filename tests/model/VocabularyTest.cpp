@@ -49,7 +49,8 @@ TEST(Vocabulary, NamesOutsideTheTablesAreEmpty) {
     EXPECT_EQ(DiseaseFileCode(v), "");
   }
   EXPECT_EQ(RiskFactorId(10), "");
-  EXPECT_EQ(HeaderKeyword(33), "");
+  EXPECT_EQ(HeaderKeyword(34), "");
+  EXPECT_EQ(HeaderKeyword(33), "DisabilityWeight");
   EXPECT_EQ(HeaderKeyword(-1), "");
   EXPECT_EQ(RiskTypeKeywordNumber(5), -1);
   EXPECT_EQ(MeasureName(29), "");

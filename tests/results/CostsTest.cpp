@@ -259,7 +259,7 @@ TEST(HealthEconomics, SensitivityRaisesTheInterventionCost) {
 TEST(HealthEconomics, EconomicInputsFromTheSetup) {
   std::map<std::string, std::string> setup = {{"Discounting rate [% per year]", "3.5"},
                                               {"Health discounting rate (%) x 10", "35"},
-                                              {"Intervention cost per person per year (?)", "abc"},
+                                              {"Intervention cost per person per year (?)", " "},
                                               {"Baseline cost per person per year (?)", "12.5"}};
   auto value = [&](const std::string& key) { return setup.count(key) ? setup.at(key) : std::string(); };
   TEconomicInputs in = ReadEconomicInputs(value);
@@ -268,6 +268,9 @@ TEST(HealthEconomics, EconomicInputsFromTheSetup) {
   EXPECT_EQ(in.interventionCost, 0);
   EXPECT_EQ(in.baselineCost, 12.5);
   EXPECT_EQ(in.sensitivityPercent, 0);
+  setup["Sensitivity Analysis on Int Cost (%)"] = "ten";
+  EXPECT_THROW_MSG(ReadEconomicInputs(value), EConvertError, "\"ten\" of \"Sensitivity Analysis on Int Cost (%)\"");
+  setup["Sensitivity Analysis on Int Cost (%)"] = "10";
   setup["Discounting rate [% per year]"] = "";
   EXPECT_THROW(ReadEconomicInputs(value), EConvertError);
 }

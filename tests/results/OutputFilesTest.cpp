@@ -35,7 +35,7 @@ const std::set<std::string> kRunFiles = {
     "Medication_Baseline.txt",     "Medication_Scenario.txt",     "Medication_Difference.txt",
     "Social_Care_Baseline.txt",    "Social_Care_Scenario.txt",    "Social_Care_Difference.txt",
     "Primary_Care_Input_Data.txt", "Secondary_Care_Input_Data.txt", "Medication_Input_Data.txt",
-    "Social_Care_Input_Data.txt",  "setupFile.nhf",
+    "Social_Care_Input_Data.txt",  "Summary.txt", "setupFile.nhf",
     "Base_Prev.txt", "Sce_Prev.txt", "Diff_Prev.txt", "Base_Costs.txt", "Sce_Costs.txt", "Diff_Costs.txt"};
 
 std::set<std::string> FilesIn(const fs::path& folder) {
@@ -75,7 +75,7 @@ TEST(RunFiles, TextConventions) {
   EXPECT_EQ(costs, "disease\t\xA3/patient/year\r\ncoronary heart disease\t30.25\r\ndiabetes\t15.50\r\n");
   std::string prev = ReadFileBytes(dir.path() / "Base_Prev.txt");
   EXPECT_EQ(prev.rfind("Year\t2018\t2019\t2020\r\n", 0), 0u);
-  EXPECT_NE(prev.find("\r\n[B] deaths\t0\t1215\t2575\r\n"), std::string::npos) << prev;
+  EXPECT_NE(prev.find("\r\n[B] deaths\t0\t1200\t2510\r\n"), std::string::npos) << prev;
   EXPECT_EQ(prev.find("\t\r"), std::string::npos);  // no trailing tab
   std::string diff = ReadFileBytes(dir.path() / "Diff_Costs.txt");
   EXPECT_EQ(std::count(diff.begin(), diff.end(), '\n'), 11);

@@ -232,6 +232,17 @@ void TWindowTest::pickListChoiceReachesRunSpecificationAndResetRestores() {
   QVERIFY(!model.setData(cell, QStringLiteral("1999")));
   QCOMPARE(boxes.texts.size(), 1);
   QCOMPARE(model.index(row, 1).data().toString(), chosen);
+  // So is an economic value that is not a number; a number is taken.
+  const int costRow = SetupRow(model, QStringLiteral("Intervention cost per person per year (?)"));
+  QVERIFY(costRow >= 0);
+  QVERIFY(!model.setData(model.index(costRow, 1), QStringLiteral("ten")));
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY(boxes.texts.back().contains(QStringLiteral("is not a number")));
+  QCOMPARE(model.index(costRow, 1).data().toString(), QStringLiteral("0"));
+  QVERIFY(model.setData(model.index(costRow, 1), QStringLiteral("25")));
+  // The single person is one of the cohort choices.
+  const int cohortRow = SetupRow(model, QStringLiteral("cohort"));
+  QVERIFY(model.setData(model.index(cohortRow, 1), QStringLiteral("single person")));
   // Separators and read-only rows take no value.
   const int riskRow = SetupRow(model, QStringLiteral("risk factor"));
   QVERIFY(riskRow >= 0);
