@@ -321,7 +321,20 @@ def fit_stroke_fatality(d, A, population, q):
                           "England share" % (row["persons"], row["source"]))
 
 
-def unspecified(life_table):
-    d = Disease("unspec", 10, terminal=True)
-    d.mortality = {s: life_table[s]["qx"] for s in SEXES}
-    return d
+def other_cause_mortality(life_table, diseases, floor_share):
+    """Yearly death risk from every cause but the modelled diseases, by sex and age 0..110.
+
+    The life table's all-cause risk less the deaths the diseases account for at that age (their
+    prevalence times case fatality, stage by stage), at least floor_share of the all-cause risk.
+    Ages above the disease tables take their last row.
+    """
+    out = {}
+    for s in SEXES:
+        q = life_table[s]["qx"]
+        out[s] = []
+        for a in range(len(q)):
+            row = min(a, TOP_AGE)
+            disease_deaths = sum(d.prevalence[k][s][row] * d.case_fatality[k][s][row]
+                                 for d in diseases if d.terminal for k in range(d.stages))
+            out[s].append(max(q[a] - disease_deaths, floor_share * q[a]))
+    return out

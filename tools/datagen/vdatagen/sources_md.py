@@ -51,26 +51,29 @@ def sources_md(model, diseases_by_pollutant):
             "and sex. Life expectancy at birth from it is checked against the life table (79.3 male, 83.0 female). "
             "Disease case fatalities are excess risks added to it.", "",
             "## Exposure", ""]
+    out += ["The program reads an area's exposure as the shares of its people in the three exposure groups and "
+            "spreads each group's people evenly between the group's bounds (it interpolates the cumulative share "
+            "linearly between the bounds); every trajectory of a group takes the group's midpoint. The group "
+            "bounds are fixed by the program (they are not in the data files), so the shipped distribution is that "
+            "reading: within a group exposure is even between its bounds, and the mean exposure of each group's "
+            "people is its midpoint in every area (checked with the program's own readers by the test "
+            "`data_group_exposure`).", "",
+            "England has a third of its people in each group (the bounds are England's tertiles). A region's mean "
+            "exposure is England's mean times a ratio, and its shares are the least informative shares with that "
+            "mean: s_g proportional to exp(theta x midpoint_g), theta solved for the mean. The shares are the same "
+            "for every age row and both sexes (no age-specific data), with no trend over the years (slopes 0).", ""]
     for pollutant, m in model.exposure.items():
         b = BOUNDS[pollutant]
         mids = midpoints(pollutant)
         out += ["### %s" % pollutant, "",
-                "Groups: low %.4g-%.4g, medium %.4g-%.4g, high %.4g-%.4g µg/m³; trajectories use the midpoints %s."
-                % (b[0], b[1], b[1], b[2], b[2], b[3], ", ".join("%.4g" % x for x in mids)), "",
-                "Each region's yearly exposure is log-normal with spread sigma = %.3f (log scale) around a regional "
-                "median; England is the population-weighted mixture of the regions. The England median (%.2f µg/m³) "
-                "and sigma are solved so that England's tertiles fall on the group bounds, so England has a third in "
-                "each group. Regional medians are England's times a ratio: %s. The shares are the same for every "
-                "age row and both sexes (no age-specific data), with no trend over the years (slopes 0)."
-                % (m.sigma, m.median,
-                   "the regional PM2.5 of 2015 over England's, to the power %s" % A.text("exposure.pm25_region_contrast_power")
-                   if pollutant == "PM2.5" else
-                   "the PM2.5 ratio (unreduced) to the power %s (no regional NO2 figures were found)"
-                   % A.text("exposure.no2_region_contrast_power")), "",
-                "| area | median µg/m³ | low | medium | high |", "|---|---|---|---|---|"]
+                "Groups: low %.4g-%.4g, medium %.4g-%.4g, high %.4g-%.4g µg/m³; group means (and trajectory "
+                "exposures) %s. England's mean: %.2f µg/m³. Regional ratio: %s."
+                % (b[0], b[1], b[1], b[2], b[2], b[3], ", ".join("%.4g" % x for x in mids), m.england_mean,
+                   m.ratio_text), "",
+                "| area | ratio | mean µg/m³ | low | medium | high |", "|---|---|---|---|---|---|"]
         for area in AREAS:
             s = model.shares[pollutant][area]
-            out.append("| %s | %.1f | %.3f | %.3f | %.3f |" % (area, m.regional_median(area), *s))
+            out.append("| %s | %.3f | %.2f | %.3f | %.3f | %.3f |" % (area, m.ratios[area], m.mean(area), *s))
         out.append("")
     out += ["The `.ab` files hold, for 16 age rows by 2 sexes, the intercepts ln(medium/low) and ln(high/low) with "
             "slopes 0. The `.rfa` files name them by their path below the program folder.", "",
