@@ -56,8 +56,9 @@ def sources_md(model, diseases_by_pollutant):
             "linearly between the bounds); every trajectory of a group takes the group's midpoint. The group "
             "bounds are fixed by the program (they are not in the data files), so the shipped distribution is that "
             "reading: within a group exposure is even between its bounds, and the mean exposure of each group's "
-            "people is its midpoint in every area (checked with the program's own readers by the test "
-            "`data_group_exposure`).", "",
+            "people is its midpoint in every area (checked with the program's own distribution reader by the test "
+            "`ShippedDataConsistency.GroupExposureIsTheMeanExposureOfTheGroupsPeople`, for every area, age row and "
+            "sex, along each trajectory's later age rows).", "",
             "England has a third of its people in each group (the bounds are England's tertiles). A region's mean "
             "exposure is England's mean times a ratio, and its shares are the least informative shares with that "
             "mean: s_g proportional to exp(theta x midpoint_g), theta solved for the mean. The shares are the same "
