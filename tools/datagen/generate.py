@@ -66,7 +66,12 @@ class Model:
                         for p, codes in DISEASES.items()}
 
 
-def write_program(model, out):
+# The disease files carry each stage's disability weight ("DisabilityWeight") once the readers
+# take that keyword; until then the shipped files leave it out.
+DISABILITY_WEIGHTS = False
+
+
+def write_program(model, out, disability_weights=DISABILITY_WEIGHTS):
     data = os.path.join(out, "Data")
     write_lines(os.path.join(data, "GeographicalAreas.txt"), tables.AREAS)
     write_lines(os.path.join(data, "MalesByAgebyCountryStudy.txt"),
@@ -79,7 +84,7 @@ def write_program(model, out):
         for code in codes:
             d = model.diseases[code]
             make = formats.multi_state_file if d.stages > 1 else formats.single_state_file
-            files[code + ".txt"] = make(d, pollutant, reference, model.population)
+            files[code + ".txt"] = make(d, pollutant, reference, model.population, disability_weights)
         for area in tables.AREAS:
             folder = os.path.join(data, formats.FOLDER[pollutant], area)
             write_lines(os.path.join(folder, "Diseases.bat"), formats.diseases_list(["unspec"] + codes))
@@ -100,7 +105,7 @@ def write_program(model, out):
     for name in ("Glossaryterms.txt", "CalculatingCosts.txt"):
         write_lines(os.path.join(guides, name), read_text_lines(name))
     with open(os.path.join(data, "SOURCES.md"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(sources_md(model, DISEASES))
+        f.write(sources_md(model, DISEASES, disability_weights))
         f.write(uncertainty.sources_section(model, DISEASES, NAMES))
     logo = os.path.join(data, "Images", "logos.jpg")
     if not os.path.exists(logo):
@@ -176,6 +181,9 @@ def main():
     ap.add_argument("--out", default=PROGRAM)
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--verify", action="store_true")
+    ap.add_argument("--disability-weights", choices=("on", "off"),
+                    help="write the disability weights into the disease files (default: %s)"
+                    % ("on" if DISABILITY_WEIGHTS else "off"))
     args = ap.parse_args()
     model = Model()
     if args.check:
@@ -195,7 +203,8 @@ def main():
         if not diffs:
             print("program/ matches the generator's output")
         return 0 if not diffs else 1
-    write_program(model, args.out)
+    dw = DISABILITY_WEIGHTS if args.disability_weights is None else args.disability_weights == "on"
+    write_program(model, args.out, dw)
     print("wrote", args.out)
     return 0
 

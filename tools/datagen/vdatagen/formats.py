@@ -92,7 +92,7 @@ def reference_lines(disease, refs):
     return out
 
 
-def single_state_file(disease, pollutant, shares, population):
+def single_state_file(disease, pollutant, shares, population, disability_weights=False):
     """A one-stage disease in the layout that both the state reader and the keyword reader accept."""
     rr_key, _, cal_key, _, _, _ = POLLUTANT_KEYS[pollutant]
     ages = list(range(TOP_AGE + 1))
@@ -127,6 +127,8 @@ def single_state_file(disease, pollutant, shares, population):
         lines += [male, str(sum(population["England"]["male"])), female, str(sum(population["England"]["female"]))]
     lines += ["CostCurrencyUnit", "\u00a3"]
     lines += ["QoL", num(disease.qol[0]), num(disease.qol[0])]
+    if disability_weights:
+        lines += ["DisabilityWeight", num(disease.dw[0])]
     lines += ["CostRef", disease.cost_ref]
     return lines
 
@@ -140,7 +142,7 @@ def remission_ages(disease):
     return ages
 
 
-def multi_state_file(disease, pollutant, shares, population):
+def multi_state_file(disease, pollutant, shares, population, disability_weights=False):
     """A disease with stages, in the state-based layout with suffixed headers."""
     rr_key, rr_num, cal_key, _, _, rf = POLLUTANT_KEYS[pollutant]
     ages = list(range(TOP_AGE + 1))
@@ -177,6 +179,8 @@ def multi_state_file(disease, pollutant, shares, population):
                       per_case + key, money(c[category]),
                       "CostRef" + key, disease.cost_ref]
         lines += ["QoL|6|%d|%d" % (k, k), "1", num(disease.qol[k - 1]), num(disease.qol[k - 1])]
+        if disability_weights:
+            lines += ["DisabilityWeight|33|%d|%d" % (k, k), num(disease.dw[k - 1])]
     lines += ["CalibratingYear", "2015"]
     return lines
 
