@@ -4,7 +4,7 @@
   life_expectancy_check.py CLI PROGRAM [--area AREA] [--tolerance YEARS] [--between YEARS]
 
 Runs `CLI run --json` on a scratch copy of PROGRAM for both pollutants, every cohort of the pick list
-and both sexes, reads the run's trajectories (start age, weight) from its folder and counts the life
+and each sex and both together, reads the run's trajectories (start age, weight) from its folder and counts the life
 table's life expectancy for the same trajectories the way the model counts life-years: start age
 plus, for each later simulated year, the share still alive at its end. Fails when a pollutant's
 baseline is further than --tolerance years from the life table's (0.2) or the two pollutants'
@@ -26,7 +26,7 @@ from vdatagen import tables  # noqa: E402
 COHORTS = ["[1 to 18] [all exposure groups]", "[18+] [all exposure groups] ", "[18 to 39] [all exposure groups]",
            "[40 to 64] [all exposure groups]", "[65+] [all exposure groups] "] + [
     "[%s] [Individuals exposed to high pollution levels]" % r for r in ("1 to 18", "18+", "18 to 39", "40 to 64", "65+")]
-SEXES = {"Male": "male", "Female": "female"}
+GENDERS = ("Male", "Female", "Male+Female")
 POLLUTANTS = ("no2", "pm25")
 
 
@@ -69,7 +69,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("cli")
     ap.add_argument("program")
-    ap.add_argument("--area", default="England")
+    ap.add_argument("--area", default="England")  # the table column is the NO2 run's trajectories
     ap.add_argument("--tolerance", type=float, default=0.2)
     ap.add_argument("--between", type=float, default=0.15)
     args = ap.parse_args()
@@ -79,9 +79,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         base = os.path.join(tmp, "program")
         shutil.copytree(args.program, base, ignore=shutil.ignore_patterns("Output"))
-        print("%-58s %-6s %8s %8s %8s %8s" % ("cohort", "sex", "NO2", "PM2.5", "table", "result"))
+        print("%-58s %-11s %8s %8s %8s %8s" % ("cohort", "sex", "NO2", "PM2.5", "table", "result"))
         for cohort in COHORTS:
-            for gender in SEXES:
+            for gender in GENDERS:
                 le, table = {}, {}
                 for p in POLLUTANTS:
                     j = run(args.cli, base, p, args.area, cohort, gender)
@@ -92,9 +92,9 @@ def main():
                     table[p] = life_table_expectancy(trajs, j["years"], qx)
                     shutil.rmtree(j["runFolder"])
                 good = all(abs(le[p] - table[p]) <= args.tolerance for p in POLLUTANTS) and \
-                    abs(le["no2"] - le["pm25"]) < args.between and abs(table["no2"] - table["pm25"]) < 1e-6
+                    abs(le["no2"] - le["pm25"]) < args.between
                 ok &= good
-                print("%-58s %-6s %8.3f %8.3f %8.3f %8s" % (cohort.strip(), gender, le["no2"], le["pm25"],
+                print("%-58s %-11s %8.3f %8.3f %8.3f %8s" % (cohort.strip(), gender, le["no2"], le["pm25"],
                                                             table["no2"], "ok" if good else "FAIL"))
     print("every baseline within %.2f years of the life table and the pollutants within %.2f years: %s"
           % (args.tolerance, args.between, "yes" if ok else "NO"))

@@ -144,18 +144,18 @@ def sources_md(model, diseases_by_pollutant, disability_weights=False):
             "calibrated incidence in its calibration section; the staged COPD file holds the mean relative risks), "
             "so that England's average incidence is the observed one and the low group has the incidence of the "
             "unexposed.", "",
-            "| disease | prevalence | incidence | case fatality (excess, per year) | remission | primary / secondary / medication / social care (GBP per case per year, price year) | QoL |",
+            "| disease | prevalence | incidence | case fatality (excess, per year) | remission | primary / secondary / medication / social care (GBP per case per year at %s prices; sources under Costs) | QoL |" % price_year_text(A),
             "|---|---|---|---|---|---|---|"]
     for c, d in model.diseases.items():
         cf = ", ".join("stage %d: %.4f" % (k + 1, d.case_fatality[k]["male"][60]) for k in range(d.stages)) \
             if d.terminal else "none (never fatal in the model)"
-        costs = "; ".join("%.0f / %.0f / %.0f / %.0f (%d)" % (x["primary"], x["secondary"], x["medication"],
-                                                              x["social"], x["year"]) for x in d.costs)
+        costs = "; ".join("%.0f / %.0f / %.0f / %.0f" % (x["primary"], x["secondary"], x["medication"], x["social"])
+                          for x in d.costs)
         rem = "%.3f under 18, %.3f from 18" % (d.remission["male"][0], d.remission["male"][18]) \
             if any(d.remission["male"]) else "none"
-        out.append("| %s | %s | %s | %s | %s | %s (%s) | %s |" % (
+        out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
             NAMES[c], d.refs.get("prevalence", ""), d.refs.get("incidence", ""),
-            cf + "; " + d.refs.get("survival", ""), rem, costs, d.cost_ref, " / ".join("%.3f" % q for q in d.qol)))
+            cf + "; " + d.refs.get("survival", ""), rem, costs, " / ".join("%.3f" % q for q in d.qol)))
     out += ["", "Incidence is derived so that a cohort started from the stated prevalence follows it from one age "
             "to the next with the model's yearly step (death first, then onset, progression and remission of "
             "the survivors); lung cancer's prevalence is derived from its incidence the same way. The generator "
