@@ -142,19 +142,21 @@ Worksheet TDataInputWorkbook::notesToExcel() const {
   categories(19, "Particulate matter (PM2.5)", "PM2.5", pm25);
 
   Put(sheet, "C23",
-      "The exposure data come from high-resolution maps of annual mean NO2 and PM2.5 concentrations for "
-      "2015.");
-  Put(sheet, "C24", "Each postcode in England was given the concentration of the map cell it lies in.");
+      "The shipped exposure shares are modelled, not measured: England has a third of its people in each "
+      "category (the category bounds are England's tertiles); a region's mean exposure is England's times a "
+      "ratio (PM2.5: the region's population-weighted PM2.5 of 2015 from the public health outcomes framework "
+      "over England's; NO2: that ratio squared, as no regional NO2 figures were found).");
+  Put(sheet, "C24",
+      "The tool spreads the people of a category evenly between its bounds, so the exposure of a category is "
+      "its midpoint (NO2 10.45, 24.5, 52.7; PM2.5 7.67, 12.9, 17.1 microgram m-3).");
   Put(sheet, "C25",
-      "The low, medium and high categories are the tertiles of these exposures over all postcodes in "
-      "England.");
+      "The shares are the same for every age group and both sexes. Sources and assumptions: Data/SOURCES.md "
+      "in the program folder.");
   Put(sheet, "C27",
-      "1.\tde Hoogh K, et al. Modelling annual mean NO2 and PM2.5 concentrations at fine spatial resolution "
-      "across Great Britain with land-use regression. Environment International, 2016.");
+      "1.\tOffice for National Statistics. SDG indicator 3.9.1 / public health outcomes framework indicator "
+      "3.01: fraction of mortality attributable to particulate air pollution, by region, 2015.");
   Put(sheet, "C28",
-      "2.\tDepartment for Environment, Food and Rural Affairs. Background mapping data for local "
-      "authorities: "
-      "2015-based annual mean concentration maps. UK Air Information Resource, 2017.");
+      "2.\tEvery assumption and its reason: Data/SOURCES.md (generated with the data by tools/datagen).");
 
   Put(sheet, "B30", "Tab:");
   Put(sheet, "C30", "COSTS");

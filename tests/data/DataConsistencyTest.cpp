@@ -1,8 +1,10 @@
-// The shipped program folder's epidemiology checked with the real readers and state table: the
-// background mortality gives the life table's life expectancy at birth, and a cohort started
-// from the stated prevalence keeps it over ten years with exposure held at England's levels.
+// The shipped program folder's data checked with the real readers and state table: other-cause
+// and disease deaths together give the life table's life expectancy at birth, a cohort started
+// from the stated prevalence keeps it over ten years with exposure held at England's levels, and
+// each exposure group's trajectory exposure is the mean exposure of the group's people.
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "model/Risk.h"
 #include "platform/Dialog.h"
 #include "platform/StringList.h"
+#include "riskfactors/FileData.h"
 #include "riskfactors/ReferenceExposureLoader.h"
 
 namespace vantrosk {
@@ -28,8 +31,11 @@ namespace fs = std::filesystem;
 struct TPollutant {
   TRiskFactorType factor;
   const char* folder;
+  const char* distribution;  // the exposure distribution file of each area folder
+  TMeasure measure;
 };
-const TPollutant kPollutants[] = {{rf_no2, "NO2"}, {rf_pm25, "PM2_5"}};
+const TPollutant kPollutants[] = {{rf_no2, "NO2", "NO2M_2015.ab", TMeasure::NO2M},
+                                  {rf_pm25, "PM2_5", "PM25M_2015.ab", TMeasure::PM25M}};
 
 fs::path EnglandFolder(const fs::path& base, const TPollutant& p) { return base / "Data" / p.folder / "England"; }
 
@@ -38,37 +44,6 @@ TDiseaseList::TRunChoices ChoicesFor(TRiskFactorType pollutant) {
   choices.activeRF[pollutant] = true;
   choices.riskFactor = pollutant;
   return choices;
-}
-
-// Complete life expectancy at birth from yearly death risks 0..110: deaths fall at 0.1 years in
-// the first year and mid-year after; whoever is left at 110 adds nothing more.
-double LifeExpectancyAtBirth(const TDisease& unspec, TSex sex) {
-  double alive = 1, years = 0;
-  for (int age = 0; age <= TDisease::kMaxAge; ++age) {
-    const double deaths = alive * unspec.getUncalibratedDeathRisk(sex, age);
-    years += alive - deaths * (age == 0 ? 0.9 : 0.5);
-    alive -= deaths;
-  }
-  return years;
-}
-
-TEST(ShippedDataConsistency, LifeExpectancyAtBirthMatchesTheLifeTable) {
-  struct TCase {
-    TSex sex;
-    double expected;  // England and Wales 2013-2015, years
-  };
-  const std::vector<TCase> cases = {{sx_male, 79.3}, {sx_female, 83.0}};
-  for (const auto& p : kPollutants) {
-    const fs::path file = EnglandFolder(test::ProgramDir(), p) / "unspec.txt";
-    ASSERT_TRUE(fs::is_regular_file(file)) << file;
-    const auto unspec = TDiseaseList::loadDisease(file, ChoicesFor(p.factor));
-    ASSERT_TRUE(unspec->mortality.present) << file;
-    for (const auto& c : cases) {
-      const double e0 = LifeExpectancyAtBirth(*unspec, c.sex);
-      EXPECT_NEAR(e0, c.expected, 0.2) << p.folder << (c.sex == sx_male ? " male" : " female") << ": e0 " << e0
-                                       << ", life table " << c.expected << ", difference " << e0 - c.expected;
-    }
-  }
 }
 
 // The stated prevalence of a disease at an age: all stages together.
@@ -84,15 +59,12 @@ double StatedPrevalence(const TDisease& d, TSex sex, int age) {
 }
 
 // England's cohort of one sex and start age, in its three exposure groups held at their
-// midpoints and weighted by England's shares, advanced `years` years. Returns each disease's
-// share of the living.
-std::vector<double> PrevalenceAmongTheLiving(const TDiseaseList& list, const TPollutant& p,
-                                             const TReferenceExposure& england, int sexIndex, int startAge,
-                                             int years, TDialog& dialog) {
+// midpoints, advanced `years` years; `visit(weight, table)` sees each group's table at the end.
+template <typename Visit>
+bool RunExposureGroups(const TDiseaseList& list, const TPollutant& p, const TReferenceExposure& england, int sexIndex,
+                       int startAge, int years, TDialog& dialog, Visit&& visit) {
   const auto groups = ExposureGroupsOf(p.factor);
   const auto& shares = england.shares[static_cast<size_t>(sexIndex)][static_cast<size_t>(std::min(startAge / 5, 15))];
-  std::vector<double> cases(static_cast<size_t>(list.Count()), 0.0);
-  double alive = 0;
   for (int g = 0; g < 3; ++g) {
     TASBrec person;
     person.age = startAge;
@@ -102,16 +74,67 @@ std::vector<double> PrevalenceAmongTheLiving(const TDiseaseList& list, const TPo
     person.activeRF[p.factor] = true;
     person.initByPrevalence = 1;
     TdiseaseTable table(person, list.Pointers(), ri_survival, 4, dialog);
-    if (table.nStates == 0) return {};
+    if (table.nStates == 0) return false;
     const float x = groups[static_cast<size_t>(sexIndex)][static_cast<size_t>(g)].mid;
     for (int y = 0; y < years; ++y)
       table.StateUpdate(0, smk_non, 0, 0, 0, 0, 0, p.factor == rf_no2 ? x : 0.0f, p.factor == rf_pm25 ? x : 0.0f);
-    const double w = shares[static_cast<size_t>(g)];
-    for (size_t d = 0; d < cases.size(); ++d) cases[d] += w * table.diseasePrevalence[d];
-    alive += w * (1 - table.pDead);
+    visit(shares[static_cast<size_t>(g)], table);
   }
+  return true;
+}
+
+// Each disease's share of the living after `years` years.
+std::vector<double> PrevalenceAmongTheLiving(const TDiseaseList& list, const TPollutant& p,
+                                             const TReferenceExposure& england, int sexIndex, int startAge,
+                                             int years, TDialog& dialog) {
+  std::vector<double> cases(static_cast<size_t>(list.Count()), 0.0);
+  double alive = 0;
+  const bool ran = RunExposureGroups(list, p, england, sexIndex, startAge, years, dialog,
+                                     [&](double w, const TdiseaseTable& table) {
+                                       for (size_t d = 0; d < cases.size(); ++d)
+                                         cases[d] += w * table.diseasePrevalence[d];
+                                       alive += w * (1 - table.pDead);
+                                     });
+  if (!ran) return {};
   for (double& c : cases) c /= alive;
   return cases;
+}
+
+// The list of one pollutant for England, with England's exposure shares (read from a copy: the
+// reference loader may rewrite a stale ".rfa").
+struct TEnglandData {
+  test::TempDir base;
+  TRecordingDialog dialog;
+  TReferenceExposure england;
+  TDiseaseList list;
+  explicit TEnglandData(const TPollutant& p) {
+    fs::create_directories(EnglandFolder(base.path(), p));
+    fs::copy(EnglandFolder(test::ProgramDir(), p), EnglandFolder(base.path(), p), fs::copy_options::recursive);
+    england = LoadReferenceExposure(base.path(), p.factor, dialog);
+    TStringList used;
+    loaded = list.getDiseaseList(EnglandFolder(test::ProgramDir(), p) / "Diseases.bat", ChoicesFor(p.factor), used,
+                                 dialog);
+  }
+  bool loaded = false;
+};
+
+// The unspecified disease holds other-cause mortality: with the diseases' own deaths on top, a
+// newborn of England lives as long as the life table says, counted as the model counts
+// life-years (the shares still alive at the end of each year to age 110).
+TEST(ShippedDataConsistency, OtherCauseAndDiseaseDeathsGiveTheLifeTable) {
+  const double expected[2] = {78.81, 82.52};  // England and Wales 2013-2015, whole years survived from birth
+  for (const auto& p : kPollutants) {
+    TEnglandData data(p);
+    ASSERT_TRUE(data.loaded) << p.folder;
+    for (int sexIndex = 0; sexIndex < 2; ++sexIndex) {
+      double years = 0;
+      ASSERT_TRUE(RunExposureGroups(data.list, p, data.england, sexIndex, 0, TDisease::kMaxAge + 1, data.dialog,
+                                    [&](double w, const TdiseaseTable& table) { years += w * table.lifeYears; }))
+          << p.folder;
+      EXPECT_NEAR(years, expected[sexIndex], 0.2) << p.folder << (sexIndex == 0 ? " male" : " female")
+                                                  << ": whole years survived from birth " << years;
+    }
+  }
 }
 
 // Start ages 0 to 85: everyone starts with at most one disease, and above 85, where diseases
@@ -121,22 +144,15 @@ TEST(ShippedDataConsistency, PrevalenceStaysWithinAQuarterOverTenYears) {
   constexpr double kTolerance = 0.25;
   constexpr double kSmallest = 0.0005;  // stated prevalences below this are left out of the relative check
   for (const auto& p : kPollutants) {
-    // The reference loader may rewrite a stale ".rfa", so it reads a copy.
-    test::TempDir base;
-    fs::create_directories(EnglandFolder(base.path(), p));
-    fs::copy(EnglandFolder(test::ProgramDir(), p), EnglandFolder(base.path(), p), fs::copy_options::recursive);
-    TRecordingDialog dialog;
-    const TReferenceExposure england = LoadReferenceExposure(base.path(), p.factor, dialog);
-    TDiseaseList list;
-    TStringList used;
-    ASSERT_TRUE(list.getDiseaseList(EnglandFolder(test::ProgramDir(), p) / "Diseases.bat", ChoicesFor(p.factor),
-                                    used, dialog))
-        << p.folder;
+    TEnglandData data(p);
+    ASSERT_TRUE(data.loaded) << p.folder;
+    const TDiseaseList& list = data.list;
+    TRecordingDialog& dialog = data.dialog;
     int checked = 0;
     for (int sexIndex = 0; sexIndex < 2; ++sexIndex) {
       const TSex sex = SexFromIndex(sexIndex);
       for (int startAge = 0; startAge <= 85; startAge += 5) {
-        const auto modelled = PrevalenceAmongTheLiving(list, p, england, sexIndex, startAge, kYears, dialog);
+        const auto modelled = PrevalenceAmongTheLiving(list, p, data.england, sexIndex, startAge, kYears, dialog);
         ASSERT_EQ(modelled.size(), static_cast<size_t>(list.Count())) << p.folder << ": no state table";
         for (int d = 0; d < list.Count(); ++d) {
           if (list[d].disease == uns) continue;
@@ -155,6 +171,62 @@ TEST(ShippedDataConsistency, PrevalenceStaysWithinAQuarterOverTenYears) {
     std::ostringstream said;
     for (const auto& m : dialog.messages) said << m.text << "\n";
     EXPECT_TRUE(dialog.messages.empty()) << said.str();
+  }
+}
+
+std::vector<std::string> Areas() {
+  std::ifstream in(test::ProgramDir() / "Data" / "GeographicalAreas.txt");
+  std::vector<std::string> areas;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) areas.push_back(line);
+  }
+  return areas;
+}
+
+// A trajectory of an exposure group takes the exposure at the percentile of the group's midpoint
+// in its start row and keeps that percentile as it ages through the later rows. In every area,
+// age row and sex that exposure is within 5% of the mean exposure of the group's people: the
+// distribution's values averaged over the group's span of percentiles.
+TEST(ShippedDataConsistency, GroupExposureIsTheMeanExposureOfTheGroupsPeople) {
+  constexpr int kYear = 2015;
+  constexpr int kRows = 16;
+  constexpr int kSteps = 400;
+  const auto areas = Areas();
+  ASSERT_EQ(areas.size(), 10u);
+  for (const auto& p : kPollutants) {
+    const auto groups = ExposureGroupsOf(p.factor);
+    for (const auto& area : areas) {
+      const fs::path file = test::ProgramDir() / "Data" / p.folder / area / p.distribution;
+      ASSERT_TRUE(fs::is_regular_file(file)) << file;
+      const TFileData data(file.string(), p.measure);
+      ASSERT_TRUE(data.loaded) << file;
+      for (int sex = 0; sex < 2; ++sex) {
+        for (int start = 0; start < kRows; ++start) {
+          double below = 0;
+          for (int g = 0; g < 3; ++g) {
+            const double share = data.pBmiGp(kYear, g, start, sex);
+            const double lo = below;
+            below += share;
+            if (share < 1e-6) continue;
+            double sum = 0;
+            for (int k = 0; k < kSteps; ++k)
+              sum += data.RFvalFromPercentile(start, kYear, sex, static_cast<float>(lo + (k + 0.5) * share / kSteps),
+                                              pdf_uniform);
+            const double groupMean = sum / kSteps;
+            const float pMid = data.PercentileFromRFval(start, kYear, sex,
+                                                        groups[static_cast<size_t>(sex)][static_cast<size_t>(g)].mid,
+                                                        pdf_uniform);
+            for (int row = start; row < kRows; ++row) {
+              const double x = data.RFvalFromPercentile(row, kYear, sex, pMid, pdf_uniform);
+              EXPECT_LE(std::fabs(x / groupMean - 1), 0.05)
+                  << p.folder << " " << area << (sex == 0 ? " male" : " female") << " group " << g << " from row "
+                  << start << " at row " << row << ": trajectory exposure " << x << ", group mean " << groupMean;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -73,6 +73,9 @@ class ProgramFolder(unittest.TestCase):
             for key in ["geographical area", "start year", "stop year", "cohort gender", "cohort", own,
                         "risk factor", "Discounting rate [% per year]", "Show Diseases by stage"] + NUMERIC:
                 self.assertIn(key, keys, name)
+            # The run summary's intervention row shows this text.
+            self.assertIn("intervention", keys, name)
+            self.assertTrue(dict(rows)["intervention"].strip(), name)
             self.assertEqual(len(keys), len(set(k.lower() for k in keys)), name)
             for key, value in rows:
                 if key in PICK:

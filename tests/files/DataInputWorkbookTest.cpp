@@ -110,13 +110,13 @@ TEST(DataInputWorkbook, SheetsHoldTheLayoutColoursAndTexts) {
       {3, "B4", "NO2 Disease", kWhite, kBlack},
       {3, "F4", "Social Care Costs (GBP/person/year)", kWhite, kBlack},
       {3, "B5", "asthma", kWhite, kBlack},
-      {3, "C5", "42.780000", kEditableColour, kBlack},
-      {3, "E5", "183.330000", kEditableColour, kBlack},
+      {3, "C5", "44.970000", kEditableColour, kBlack},
+      {3, "E5", "192.740000", kEditableColour, kBlack},
       // Three NO2 diseases besides the unspecified one, so the PM2.5 block starts at row 9.
       {3, "B8", "", kWhite, kBlack},
       {3, "B9", "PM 2.5 Disease", kWhite, kBlack},
       {3, "B15", "copd", kWhite, kBlack},
-      {3, "E15", "796.590000", kEditableColour, kBlack},
+      {3, "E15", "855.030000", kEditableColour, kBlack},
   };
   for (const Case& c : cases) {
     const Cell& cell = At(book[static_cast<size_t>(c.sheet)], c.ref);
@@ -246,10 +246,10 @@ TEST(WorkbookReadBack, EditsChangeExactlyTheEditedValues) {
       {"Data/NO2/England/NO2M_2015.ab",
        {{3, {"1,1\t0.000000\t0.000000\t0.000000\t0.000000", "1,1\t0.405465\t0.000000\t0.916291\t0.000000"}}}},
       {"Data/NO2/England/asthma.txt",
-       {{LineOf(before.at("Data/NO2/England/asthma.txt"), "CostPerCasePerYear") + 1, {"42.78", "99.5"}}}},
+       {{LineOf(before.at("Data/NO2/England/asthma.txt"), "CostPerCasePerYear") + 1, {"44.97", "99.5"}}}},
       {"Data/PM2_5/England/copd.txt",
        {{LineOf(before.at("Data/PM2_5/England/copd.txt"), "IC_CostPerCasePerYear|22|2|2") + 1,
-         {"796.59", "800.25"}}}},
+         {"855.03", "800.25"}}}},
   };
   ASSERT_EQ(diff.size(), 6u) << ::testing::PrintToString(diff);
   for (const auto& [path, lines] : expected) {

@@ -141,7 +141,7 @@ TEST(WorkbookPeer, CliEditRoundTrip) {
   const int status = std::system(command.c_str());
   const std::string log = ReadFileBytes(out);
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("Data/NO2/England/asthma.txt\tasthma: CostPerCasePerYear\t42.78\t55.5"),
+  EXPECT_NE(log.find("Data/NO2/England/asthma.txt\tasthma: CostPerCasePerYear\t44.97\t55.5"),
             std::string::npos)
       << log;
   const auto diff = TWorkbookProgram::Differences(before, program.Snapshot());

@@ -60,10 +60,18 @@ class Model:
         self.exposure = exposure.build_models(self.A, self.population)
         self.shares = {p: exposure.shares_by_area(m) for p, m in self.exposure.items()}
         self.diseases = epi.build_diseases(self.A, self.population, self.life_table)
-        self.q = {s: self.life_table[s]["qx"][:tables.TOP_AGE + 1] for s in tables.SEXES}
+        floor = self.A["mortality.other_cause_floor_share"]
+        # Other-cause mortality of each pollutant's disease set (the unspecified disease).
+        self.q_other = {p: epi.other_cause_mortality(self.life_table, [self.diseases[c] for c in codes], floor)
+                        for p, codes in DISEASES.items()}
 
 
-def write_program(model, out):
+# The disease files carry each stage's disability weight ("DisabilityWeight") once the readers
+# take that keyword; until then the shipped files leave it out.
+DISABILITY_WEIGHTS = True
+
+
+def write_program(model, out, disability_weights=DISABILITY_WEIGHTS):
     data = os.path.join(out, "Data")
     write_lines(os.path.join(data, "GeographicalAreas.txt"), tables.AREAS)
     write_lines(os.path.join(data, "MalesByAgebyCountryStudy.txt"),
@@ -72,11 +80,11 @@ def write_program(model, out):
                 formats.population_table(model.population, "female", tables.AREAS))
     for pollutant, codes in DISEASES.items():
         reference = model.shares[pollutant]["England"]
-        files = {"unspec.txt": formats.unspecified_file(model.life_table)}
+        files = {"unspec.txt": formats.unspecified_file(model.q_other[pollutant], pollutant, codes)}
         for code in codes:
             d = model.diseases[code]
             make = formats.multi_state_file if d.stages > 1 else formats.single_state_file
-            files[code + ".txt"] = make(d, pollutant, reference, model.population)
+            files[code + ".txt"] = make(d, pollutant, reference, model.population, disability_weights)
         for area in tables.AREAS:
             folder = os.path.join(data, formats.FOLDER[pollutant], area)
             write_lines(os.path.join(folder, "Diseases.bat"), formats.diseases_list(["unspec"] + codes))
@@ -97,7 +105,7 @@ def write_program(model, out):
     for name in ("Glossaryterms.txt", "CalculatingCosts.txt"):
         write_lines(os.path.join(guides, name), read_text_lines(name))
     with open(os.path.join(data, "SOURCES.md"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(sources_md(model, DISEASES))
+        f.write(sources_md(model, DISEASES, disability_weights))
         f.write(uncertainty.sources_section(model, DISEASES, NAMES))
     logo = os.path.join(data, "Images", "logos.jpg")
     if not os.path.exists(logo):
@@ -120,20 +128,26 @@ def make_logo(path):
 
 def run_checks(model, verbose=True):
     ok = True
-    for sex, target in (("male", 79.3), ("female", 83.0)):
-        qx = [float(x) for x in read_unspec_mortality(model)[sex]]
-        e0 = checks.life_expectancy(qx)
-        curtate = checks.life_expectancy(qx, curtate=True)
-        good = abs(e0 - target) <= 0.2
-        ok &= good
-        if verbose:
-            print("life expectancy at birth, %s: %.2f (life table %.1f) %s; whole years survived %.2f"
-                  % (sex, e0, target, "ok" if good else "FAIL", curtate))
-    tol, floor = model.A["consistency.tolerance"], model.A["consistency.min_prevalence"]
     for pollutant, codes in DISEASES.items():
         diseases = [model.diseases[c] for c in codes]
+        q = {s: model.q_other[pollutant][s][:tables.TOP_AGE + 1] for s in tables.SEXES}
+        # Other-cause and disease deaths together give the life table's all-cause risk.
+        for sex in tables.SEXES:
+            lt = model.life_table[sex]["qx"]
+            floored = [a for a, v in enumerate(model.q_other[pollutant][sex])
+                       if v <= model.A["mortality.other_cause_floor_share"] * lt[a] + 1e-15]
+            e_lt = checks.life_expectancy(lt[:tables.MAX_AGE + 1], curtate=True)
+            e_model = checks.cohort_life_expectancy(diseases, pollutant, model.shares[pollutant]["England"],
+                                                    model.q_other[pollutant], sex)
+            good = abs(e_model - e_lt) <= 0.2
+            ok &= good
+            if verbose:
+                print("%s %s: life expectancy at birth from other-cause and disease deaths %.2f, life table %.2f "
+                      "(whole years survived) %s; other-cause risk floored at %d ages"
+                      % (pollutant, sex, e_model, e_lt, "ok" if good else "FAIL", len(floored)))
+        tol, floor = model.A["consistency.tolerance"], model.A["consistency.min_prevalence"]
         rows, failures = checks.prevalence_check(diseases, pollutant, model.shares[pollutant]["England"],
-                                                 model.population, model.q, tolerance=tol, min_prevalence=floor)
+                                                 model.population, q, tolerance=tol, min_prevalence=floor)
         ok &= not failures
         worst = max((abs(r[5] - 1) for r in rows if r[3] >= floor), default=0.0)
         if verbose:
@@ -145,18 +159,6 @@ def run_checks(model, verbose=True):
             for r in failures:
                 print("  FAIL %s %s start age %s: stated %.5f modelled %.5f" % r[:5])
     return ok
-
-
-def read_unspec_mortality(model):
-    """The background mortality as written into the NO2 England unspecified-disease file."""
-    lines = formats.unspecified_file(model.life_table)
-    i = lines.index("mortality")
-    n = int(lines[i + 2])
-    out = {"male": [], "female": []}
-    for k in range(n):
-        out["male"].append(lines[i + 4 + 3 * k])
-        out["female"].append(lines[i + 5 + 3 * k])
-    return out
 
 
 def compare_trees(a, b):
@@ -179,6 +181,9 @@ def main():
     ap.add_argument("--out", default=PROGRAM)
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--verify", action="store_true")
+    ap.add_argument("--disability-weights", choices=("on", "off"),
+                    help="write the disability weights into the disease files (default: %s)"
+                    % ("on" if DISABILITY_WEIGHTS else "off"))
     args = ap.parse_args()
     model = Model()
     if args.check:
@@ -198,7 +203,8 @@ def main():
         if not diffs:
             print("program/ matches the generator's output")
         return 0 if not diffs else 1
-    write_program(model, args.out)
+    dw = DISABILITY_WEIGHTS if args.disability_weights is None else args.disability_weights == "on"
+    write_program(model, args.out, dw)
     print("wrote", args.out)
     return 0
 

@@ -10,7 +10,7 @@ negligible).
 import itertools
 
 from .formats import mean_rr, rr_at
-from .tables import SEXES, TOP_AGE
+from .tables import MAX_AGE, SEXES, TOP_AGE
 
 
 def life_expectancy(qx, curtate=False):
@@ -68,8 +68,9 @@ class Cohort:
     def step(self):
         a = min(self.age, TOP_AGE)
         survivors = {}
+        q = self.q[self.sex]
         for c, mass in self.p.items():
-            pd = self.q[self.sex][a]
+            pd = q[min(self.age, len(q) - 1)]
             for d, st in zip(self.diseases, c):
                 if st and d.terminal:
                     pd += d.case_fatality[st - 1][self.sex][a]
@@ -90,6 +91,20 @@ class Cohort:
     def prevalence(self, k):
         alive = sum(self.p.values())
         return sum(m for c, m in self.p.items() if c[k]) / alive, alive
+
+
+def cohort_life_expectancy(diseases, pollutant, shares, q, sex):
+    """Whole years survived from birth to 110 by England's cohort of one sex, its exposure groups
+    weighted by the shares: background risk q (ages 0..110) plus the case fatality of the diseases held."""
+    total = 0.0
+    for g in range(3):
+        c = Cohort(diseases, pollutant, sex, 0, g, shares, q)
+        years = 0.0
+        for _ in range(MAX_AGE + 1):
+            c.step()
+            years += 1 - c.dead
+        total += shares[g] * years
+    return total
 
 
 def prevalence_check(diseases, pollutant, shares, population, q, years=10, tolerance=0.25,

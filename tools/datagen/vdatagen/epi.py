@@ -32,6 +32,8 @@ class Disease:
         self.rr_source = {}     # pollutant -> text
         self.costs = []         # by stage: dict primary/secondary/medication/social, year
         self.qol = []           # by stage
+        self.dw = []            # disability weight by stage
+        self.dw_ref = ""
         self.refs = {}          # data kind -> reference text
         self.comment = ""
         self.cost_ref = ""
@@ -131,9 +133,15 @@ def constant(value_by_sex):
     return {s: [value_by_sex[s]] * (TOP_AGE + 1) for s in SEXES}
 
 
-def costs(primary, secondary, medication, social, year):
-    return {"primary": primary, "secondary": secondary, "medication": medication, "social": social,
-            "year": year}
+def costs(primary, secondary, medication, social, year, A):
+    """A cost record per case per year at the common price year: the source's figures (price year
+    `year`, the first calendar year of its financial year) times the HCHS index ratio."""
+    target = int(A["costs.price_year"])
+    index = tables.hchs_index()
+    k = index[target] / index[year]
+    return {"primary": primary * k, "secondary": secondary * k, "medication": medication * k, "social": social * k,
+            "year": target, "source_year": year, "factor": k,
+            "source": {"primary": primary, "secondary": secondary, "medication": medication, "social": social}}
 
 
 def build_diseases(A, population, life_table):
@@ -164,13 +172,16 @@ def build_diseases(A, population, life_table):
     per_case = float(row["value"]) / treated
     share = dict(zip(("medication", "primary", "secondary", "social"), [x / 100 for x in tables.numbers(row["components"])]))
     year = int(row["price_year"][:4])
+    # The published remainder (disability claims) is a benefit, not a care cost: left out.
     d.costs = [costs(per_case * share["primary"], per_case * share["secondary"], per_case * share["medication"],
-                     per_case * share["social"], year)]
+                     0.0, year, A)]
     d.qol = [A["asthma.qol"]]
     d.refs = {"prevalence": prev["source"], "incidence": "derived from prevalence, remission and case fatality",
               "survival": "case fatality = asthma deaths / treated cases (%s)" % deaths["source"],
               "relative": "", "mortality": "none (background mortality in the unspecified disease)"}
-    d.cost_ref = "%s; per case = %s / 3.6M treated cases, split by the published components" % (row["source"], row["value"])
+    d.cost_ref = ("%s; per case = %s / 3.6M treated cases (%s), split by the published components (%s); "
+                  "social care 0: the remaining 13%% are disability benefit claims, not care"
+                  % (row["source"], row["value"], row["price_year"], row["components"]))
     out[d.code] = d
 
     # Lung cancer: incidence count with an assumed age profile, case fatality from 5-year survival.
@@ -189,15 +200,18 @@ def build_diseases(A, population, life_table):
     set_rr(d, "NO2", None, crf[:2], "%s (adults)" % crf[2])
     crf = tables.crf("PM2.5", "lung cancer incidence", "Huang")
     set_rr(d, "PM2.5", None, crf[:2], "%s (adults)" % crf[2])
-    d.costs = [costs(A["lung_cancer.cost_primary"], A["lung_cancer.cost_secondary"],
-                     A["lung_cancer.cost_medication"], A["lung_cancer.cost_social"], 2015)]
+    row = tables.cost_row("Lung cancer", "GBP UK healthcare per lung cancer patient")
+    per_case = float(row["value"])
+    d.costs = [costs(per_case * A["lung_cancer.share_primary"], per_case * A["lung_cancer.share_secondary"],
+                     per_case * A["lung_cancer.share_medication"], 0.0, int(row["price_year"][:4]), A)]
     stable = tables.utility_row("Lung cancer")["value"]
     d.qol = [sum(tables.numbers(stable)[:2]) / 2]
     d.refs = {"incidence": "%s; age profile and sex ratio assumed" % tables.epi("Lung cancer", "new cases England")[0]["source"],
               "prevalence": "derived from incidence and case fatality",
               "survival": "yearly case fatality 1 - S5^(1/5), S5 = 5-year net survival (%s)" % surv5["source"],
               "relative": "", "mortality": "none (background mortality in the unspecified disease)"}
-    d.cost_ref = "no cost per case found; 0 = not available"
+    d.cost_ref = ("%s: %s per patient per year (%s prices), healthcare only; split into categories by "
+                  "assumption; social care 0: no per-case figure found" % (row["source"], row["value"], row["price_year"]))
     out[d.code] = d
 
     # Diabetes: HSE prevalence bands; never fatal in the model; incidence derived.
@@ -221,13 +235,14 @@ def build_diseases(A, population, life_table):
     per_case = tables.first_number(row["value"])
     year = int(row["price_year"][:4])
     d.costs = [costs(per_case * A["diabetes.share_primary"], per_case * A["diabetes.share_secondary"],
-                     per_case * A["diabetes.share_medication"], 0.0, year)]
+                     per_case * A["diabetes.share_medication"], 0.0, year, A)]
     d.qol = [float(tables.utility_row("T2D no complications")["value"])]
     d.refs = {"prevalence": rows[0]["source"] + "; below 16 assumed; held at its peak at older ages",
               "incidence": "derived from prevalence (no excess mortality in the model)",
               "survival": "none: diabetes is never terminal in the model", "relative": "",
               "mortality": "none"}
-    d.cost_ref = "%s (%s); split into categories by assumption" % (row["source"], row["components"])
+    d.cost_ref = ("%s (%s, %s prices); split into categories by assumption; social care 0: no per-case figure found"
+                  % (row["source"], row["components"], row["price_year"]))
     out[d.code] = d
 
     # Coronary heart disease and stroke: all-age QOF prevalence with an assumed age profile.
@@ -251,10 +266,16 @@ def build_diseases(A, population, life_table):
     d.case_fatality[0] = constant({s: A["chd.case_fatality"] for s in SEXES})
     d.refs["survival"] = "assumed yearly excess death risk"
     derive_incidence(d, q)
-    d.costs = [costs(A["chd.cost_primary"], A["chd.cost_secondary"], A["chd.cost_medication"],
-                     A["chd.cost_social"], 2015)]
+    row = tables.cost_row("CHD", "GBP NHS healthcare per patient")
+    split = tables.cost_row("CHD", "GBP million UK 1999")
+    parts = tables.numbers(split["value"])[:3]   # primary, hospital, drugs (community care left out)
+    per_case = float(row["value"])
+    d.costs = [costs(*[per_case * x / sum(parts) for x in parts], 0.0, int(row["price_year"][:4]), A)]
     d.qol = [tables.numbers(tables.utility_row("ACS (acute yr / chronic)")["value"])[1]]
-    d.cost_ref = "no cost per case found; 0 = not available"
+    d.cost_ref = ("%s: %s per patient in the first year (%s prices; later years cost less, so this is an upper "
+                  "figure for a prevalent case); split by the shares of primary care, hospital and drugs in %s; "
+                  "social care 0: no per-case figure found" % (row["source"], row["value"], row["price_year"],
+                                                                split["source"]))
 
     d = out["stroke"]
     fit_stroke_fatality(d, A, population, q)
@@ -262,10 +283,10 @@ def build_diseases(A, population, life_table):
     survivors = tables.numbers(tables.epi("Stroke", "survivors UK")[0]["persons"])
     per_case = float(row["value"]) / (sum(survivors) / len(survivors))
     nhs = A["stroke.nhs_share_of_nhs_social"]
-    d.costs = [costs(0.0, per_case * nhs, 0.0, per_case * (1 - nhs), int(row["price_year"][:4]))]
+    d.costs = [costs(0.0, per_case * nhs, 0.0, per_case * (1 - nhs), int(row["price_year"][:4]), A)]
     d.qol = [tables.numbers(tables.utility_row("Stroke (acute yr / chronic)")["value"])[1]]
-    d.cost_ref = "%s: NHS + social care %s / survivors (%s)" % (row["source"], row["value"],
-                                                                 tables.epi("Stroke", "survivors UK")[0]["persons"])
+    d.cost_ref = "%s: NHS + social care %s (%s prices) / survivors (%s)" % (
+        row["source"], row["value"], row["price_year"], tables.epi("Stroke", "survivors UK")[0]["persons"])
 
     # COPD in two stages: PHE modelled prevalence; onset and progression derived.
     d = Disease("copd", 16, terminal=True, stages=2)
@@ -285,18 +306,35 @@ def build_diseases(A, population, life_table):
     year = int(tables.cost_row("COPD", "GBP per patient per year by")["price_year"][:4])
     drug = A["copd.drug_share"]
     prim = A["copd.primary_share"]
-    d.costs = [costs(c * prim, c * (1 - prim), c * drug / (1 - drug), 0.0, year) for c in (by_exac[0], by_exac[-1])]
+    d.costs = [costs(c * prim, c * (1 - prim), c * drug / (1 - drug), 0.0, year, A) for c in (by_exac[0], by_exac[-1])]
     d.qol = [A["copd.qol_stage1"], A["copd.qol_stage2"]]
     d.refs = {"prevalence": rows[0]["source"] + "; severe share assumed",
               "incidence": "onset and progression derived from prevalence and case fatality",
               "survival": "assumed yearly excess death risk by stage", "relative": "",
               "mortality": "none (background mortality in the unspecified disease)",
               "remission": "none"}
-    d.cost_ref = ("%s: stage 1 = no exacerbation, stage 2 = 2+ exacerbations; medication from %s" %
+    d.cost_ref = ("%s (2010/11 prices): stage 1 = no exacerbation, stage 2 = 2+ exacerbations; medication "
+                  "from the drug share in %s; social care 0: no per-case figure found" %
                   (tables.cost_row("COPD", "GBP per patient per year by")["source"],
                    tables.cost_row("COPD", "GBP direct NHS")["source"]))
     out[d.code] = d
+    set_disability_weights(out)
     return out
+
+
+def set_disability_weights(diseases):
+    """Each stage's disability weight: the unweighted mean of the GBD 2013 health states that the stage
+    stands for (no published split of the English cases over the severity levels was found)."""
+    table = tables.disability_weights()
+    keys = {"asthma": ["asthma"], "lu_C": ["lung_cancer"], "diabetes": ["diabetes"], "chd": ["chd"],
+            "stroke": ["stroke"], "copd": ["copd_stage1", "copd_stage2"]}
+    for code, d in diseases.items():
+        d.dw, names = [], []
+        for key in keys[code]:
+            states = table[key]
+            d.dw.append(sum(w for _, w in states) / len(states))
+            names.append(" + ".join("%s %.3f" % s for s in states))
+        d.dw_ref = "; ".join(("stage %d: " % (k + 1) if len(names) > 1 else "") + n for k, n in enumerate(names))
 
 
 def fit_stroke_fatality(d, A, population, q):
@@ -321,7 +359,20 @@ def fit_stroke_fatality(d, A, population, q):
                           "England share" % (row["persons"], row["source"]))
 
 
-def unspecified(life_table):
-    d = Disease("unspec", 10, terminal=True)
-    d.mortality = {s: life_table[s]["qx"] for s in SEXES}
-    return d
+def other_cause_mortality(life_table, diseases, floor_share):
+    """Yearly death risk from every cause but the modelled diseases, by sex and age 0..110.
+
+    The life table's all-cause risk less the deaths the diseases account for at that age (their
+    prevalence times case fatality, stage by stage), at least floor_share of the all-cause risk.
+    Ages above the disease tables take their last row.
+    """
+    out = {}
+    for s in SEXES:
+        q = life_table[s]["qx"]
+        out[s] = []
+        for a in range(len(q)):
+            row = min(a, TOP_AGE)
+            disease_deaths = sum(d.prevalence[k][s][row] * d.case_fatality[k][s][row]
+                                 for d in diseases if d.terminal for k in range(d.stages))
+            out[s].append(max(q[a] - disease_deaths, floor_share * q[a]))
+    return out

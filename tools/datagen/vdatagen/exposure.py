@@ -1,13 +1,19 @@
 """Shares of each area's population in the low, medium and high exposure groups.
 
-Each region's annual exposure is log-normal with a common spread sigma and a median M * k_region,
-k_region being the region's concentration relative to England. England is the population-weighted
-mixture of the regions; M and sigma are solved so that England's tertiles fall on the band bounds
-(so England's three shares are one third each). Shares are renormalised to the measure's range.
+The program reads an area's exposure as three group shares and spreads each group's people evenly
+between the group's bounds (its cumulative share is interpolated linearly between the bounds), and
+every trajectory of a group takes the group's midpoint. The shipped distribution is that reading:
+within a group exposure is even between the bounds, so the mean exposure of a group's people is its
+midpoint in every area.
+
+England has a third in each group (the bounds are England's tertiles). A region's mean exposure is
+England's times the region's ratio, and its shares are the least informative ones with that mean:
+s_g proportional to exp(theta * midpoint_g), theta solved for the mean (theta = 0 gives England's
+thirds).
 """
 import math
 
-from .tables import AREAS, REGIONS, SEXES, pm25_regional
+from .tables import AREAS, REGIONS, pm25_regional
 
 # Measure group bounds (low, medium, high): lower bound, two band bounds, upper bound.
 BOUNDS = {"NO2": (0.4, 20.5, 28.5, 76.9), "PM2.5": (3.04, 12.3, 13.5, 20.7)}
@@ -18,72 +24,48 @@ def midpoints(pollutant):
     return [(b[g] + b[g + 1]) / 2.0 for g in range(3)]
 
 
-def _phi(z):
-    return 0.5 * math.erfc(-z / math.sqrt(2.0))
+def tilted_shares(mids, target):
+    """Shares proportional to exp(theta * midpoint) whose mean exposure is target."""
+    def shares(theta):
+        top = max(theta * m for m in mids)
+        w = [math.exp(theta * m - top) for m in mids]
+        return [x / sum(w) for x in w]
+
+    def mean(theta):
+        return sum(s * m for s, m in zip(shares(theta), mids))
+    if not mids[0] < target < mids[-1]:
+        raise ValueError("mean exposure %.3f is outside the group midpoints %s" % (target, mids))
+    lo, hi = -50.0, 50.0
+    for _ in range(200):
+        mid = (lo + hi) / 2.0
+        if mean(mid) < target:
+            lo = mid
+        else:
+            hi = mid
+    return tuple(shares((lo + hi) / 2.0))
 
 
-def _cdf(x, median, sigma):
-    return _phi((math.log(x) - math.log(median)) / sigma)
+def group_mean(pollutant, g):
+    """Mean exposure of a group's people: even between the bounds."""
+    b = BOUNDS[pollutant]
+    return (b[g] + b[g + 1]) / 2.0
 
 
-class RegionalModel:
-    def __init__(self, pollutant, ratios, weights):
-        self.pollutant, self.ratios, self.weights = pollutant, ratios, weights
-        self.lo, self.b1, self.b2, self.hi = BOUNDS[pollutant]
-        self.sigma, self.median = self._solve()
+class AreaModel:
+    def __init__(self, pollutant, ratios, power, ratio_text):
+        self.pollutant, self.power, self.ratio_text = pollutant, power, ratio_text
+        self.mids = midpoints(pollutant)
+        self.england_mean = sum(self.mids) / 3.0
+        self.ratios = dict(ratios, England=1.0)
 
-    def _mix(self, x, lnm, sigma):
-        return sum(self.weights[r] * _cdf(x, math.exp(lnm) * self.ratios[r], sigma) for r in REGIONS)
-
-    def _truncated(self, x, lnm, sigma):
-        lo, hi = self._mix(self.lo, lnm, sigma), self._mix(self.hi, lnm, sigma)
-        return (self._mix(x, lnm, sigma) - lo) / (hi - lo)
-
-    def _lnm_for(self, sigma):
-        """Log median of England for which a third of England lies below the first band bound."""
-        a, b = math.log(self.lo), math.log(self.hi)
-        for _ in range(200):
-            m = (a + b) / 2.0
-            if self._truncated(self.b1, m, sigma) > 1.0 / 3.0:
-                a = m
-            else:
-                b = m
-        return (a + b) / 2.0
-
-    def _solve(self):
-        def gap(sigma):
-            return self._truncated(self.b2, self._lnm_for(sigma), sigma) - 2.0 / 3.0
-        # The widest spread that works: scan down from a wide log-normal to the first sign change.
-        b, a = 1.0, None
-        while b > 0.002:
-            if gap(b * 0.9) > 0:
-                a = b * 0.9
-                break
-            b *= 0.9
-        if a is None or gap(b) > 0:
-            raise RuntimeError("%s: no spread puts England's tertiles on the bounds" % self.pollutant)
-        for _ in range(200):
-            m = (a + b) / 2.0
-            if gap(m) > 0:
-                a = m
-            else:
-                b = m
-        sigma = (a + b) / 2.0
-        return sigma, math.exp(self._lnm_for(sigma))
+    def mean(self, area):
+        return self.england_mean * self.ratios[area]
 
     def shares(self, area):
-        """(low, medium, high) shares of an area's population, within the measure's range."""
-        lnm = math.log(self.median)
+        """(low, medium, high) shares of an area's population."""
         if area == "England":
-            f = lambda x: self._mix(x, lnm, self.sigma)
-        else:
-            f = lambda x: _cdf(x, self.median * self.ratios[area], self.sigma)
-        c = [f(x) for x in (self.lo, self.b1, self.b2, self.hi)]
-        total = c[3] - c[0]
-        return tuple((c[g + 1] - c[g]) / total for g in range(3))
-
-    def regional_median(self, area):
-        return self.median * (1.0 if area == "England" else self.ratios[area])
+            return (1.0 / 3.0,) * 3
+        return tilted_shares(self.mids, self.mean(area))
 
 
 def build_models(assumptions, population):
@@ -93,13 +75,12 @@ def build_models(assumptions, population):
     pm_ratio = {r: pm[r] / pm["England"] for r in REGIONS}
     pm_power = assumptions["exposure.pm25_region_contrast_power"]
     no2_power = assumptions["exposure.no2_region_contrast_power"]
-    no2_ratio = {r: pm_ratio[r] ** no2_power for r in REGIONS}
-    pm_ratio = {r: pm_ratio[r] ** pm_power for r in REGIONS}
-    totals = {r: sum(sum(population[r][s]) for s in SEXES) for r in REGIONS}
-    england = sum(totals.values())
-    weights = {r: totals[r] / england for r in REGIONS}
-    return {"NO2": RegionalModel("NO2", no2_ratio, weights),
-            "PM2.5": RegionalModel("PM2.5", pm_ratio, weights)}
+    return {"NO2": AreaModel("NO2", {r: pm_ratio[r] ** no2_power for r in REGIONS}, no2_power,
+                             "the regional PM2.5 ratio of %d to the power %s (no regional NO2 figures were found)"
+                             % (year, assumptions.text("exposure.no2_region_contrast_power"))),
+            "PM2.5": AreaModel("PM2.5", {r: pm_ratio[r] ** pm_power for r in REGIONS}, pm_power,
+                               "the regional PM2.5 of %d over England's (PHOF back-calculation), to the power %s"
+                               % (year, assumptions.text("exposure.pm25_region_contrast_power")))}
 
 
 def shares_by_area(model):

@@ -98,3 +98,16 @@ def pm25_regional(year, method):
     """{area: implied population-weighted PM2.5} for one year and method."""
     return {r["area"]: float(r["implied_popweighted_pm25_ugm3"]) for r in rows("pm25_region_from_PHOF_fraction.csv")
             if int(r["year"]) == year and r["method"] == method}
+
+
+def hchs_index():
+    """{first calendar year of the financial year: HCHS pay and prices index}."""
+    return {int(r["financial_year"][:4]): float(r["index"]) for r in rows("deflator_hchs_pssru.csv")}
+
+
+def disability_weights():
+    """{disease key: [(health state, weight)]} of the GBD 2013 table."""
+    out = {}
+    for r in rows("disability_weights_gbd2013.csv"):
+        out.setdefault(r["disease"], []).append((r["health_state"], float(r["weight"])))
+    return out
