@@ -102,6 +102,10 @@ bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
       states.push_back(std::move(state));
     }
     registerStates();
+    // A multi-state disease has no other reader to fall back on.
+    if (!ok)
+      throw ELineError(k, "expected the common section and a complete table for each of the " +
+                              std::to_string(declaredStates - 1) + " disease states");
   } else {
     auto state = std::make_unique<TDiseaseState>(0, 1, 1, disease);
     state->setCommon(common.get());

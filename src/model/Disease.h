@@ -171,7 +171,7 @@ class TDisease {
  private:
   void Load(const TStringList& lines);
   void UnpackBlock(TRiskFactorType factor, const TStringList& lines, int& position);
-  void ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind, bool skipBad);
+  void ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind);
   float StepRelRisk(TRiskFactorType factor, int age, TSex sex, float x) const;
   void DecideConsecutive();
 };
