@@ -74,7 +74,7 @@ TRiskFactor::TRiskFactor(const std::string& rfaPath) {
     // The folder was moved with its files: prefer the copies beside the definition. When
     // the dynamic file is only at its stored path, both names keep that path.
     const std::string local = (dir / StoredFileName(storedDynamic)).string();
-    if (!Exists(dynamicFile) && Exists(local)) {
+    if (Exists(local)) {
       dynamicFile = local;
       dynamicData = std::make_unique<TFileData>(dynamicFile, TMeasure::NAM);
       dynamicMeasure = static_cast<int>(dynamicData->measure);
