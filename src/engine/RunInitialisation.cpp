@@ -92,7 +92,11 @@ bool TTool64::InitialiseRun() {
   runSpec.area = SetupValue(kKeyArea);
   const std::string area = runSpec.area;
   const bool areaOk = IsPlainFolderName(area);
-  if (!areaOk)
+  std::error_code areasEc;
+  if (!areaOk && !fs::is_regular_file(areasFile, areasEc))
+    dialog_.MessageDlg("Cannot read the list of geographical areas " + areasFile.string(), TMsgDlgType::mtError,
+                       {TMsgDlgBtn::mbOK});
+  else if (!areaOk)
     dialog_.MessageDlg("The geographical area \"" + area + "\" is not a valid area name",
                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   diseasesListPath = baseFolder / "Data" / PollutantFolderName(riskFactor) / area / "Diseases.bat";
