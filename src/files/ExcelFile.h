@@ -41,7 +41,9 @@ class File {
   static constexpr int kMaxRows = 1'048'576;
   // Bytes of cell text all sheets together may hold: a shared string is copied into every cell
   // that refers to it, so a small package could otherwise ask for gigabytes.
-  static constexpr std::int64_t kMaxText = 256ll << 20;
+  static constexpr std::int64_t kMaxText = 128ll << 20;
+  // Elements of one XML part: its parsed tree is held in memory while it is read.
+  static constexpr std::int64_t kMaxElements = 2'000'000;
 
   File() = default;
   explicit File(const Worksheet& sheet);

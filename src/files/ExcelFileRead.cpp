@@ -1,6 +1,7 @@
 // The package reader: the workbook's own packages and those a spreadsheet application writes back.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,13 @@ namespace {
 // Parses one part. The package format has no use for a DTD, and one could declare entities
 // that expand without bound, so any document type declaration is refused.
 void ParseXml(pugi::xml_document& doc, const std::string& text) {
+  // The parsed tree costs about 100 bytes an element whatever the compression of the package,
+  // so a part's elements are counted before it is parsed.
+  std::int64_t elements = 0;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    if (at + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[at + 1])) || text[at + 1] == '_') &&
+        ++elements > File::kMaxElements)
+      throw std::runtime_error("more than " + std::to_string(File::kMaxElements) + " XML elements");
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype,
       pugi::encoding_utf8);

@@ -108,4 +108,31 @@ grep -q "WARNING .*rf_no2.rfa" "$work/out.txt" || fail "stale definition" "check
 grep -q $'^Data/NO2/England/NO2M_2015.ab\r$' "$copy/$E/rf_no2.rfa" || fail "stale definition" "--repair did not write the relative name"
 echo "ok   stale definition"
 
+# Hostile workbooks of a few dozen KB: one shared string of 60 MB that 250 cells refer to, and a
+# sheet of a million small cells. Each is refused with a message (the reader once copied the
+# string into every cell, 15 GB).
+/usr/bin/python3 - "$work" <<'PY'
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+def book(path, shared, rows):
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>')
+        z.writestr('xl/workbook.xml', '<workbook %s xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+                   '<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>' % ns)
+        z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr('xl/sharedStrings.xml', '<sst %s><si><t>%s</t></si></sst>' % (ns, shared))
+        z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (ns, rows))
+book(sys.argv[1] + '/shared.xlsx', 'A' * 60_000_000,
+     ''.join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (i, i) for i in range(1, 251)))
+book(sys.argv[1] + '/cells.xlsx', 'x', ''.join('<row><c t="s"><v>0</v></c><c t="s"><v>0</v></c></row>' for i in range(500_000)))
+PY
+for book in shared:"MiB of text" cells:"XML elements"; do
+  rc=0
+  "$cli" xlsx-dump "$work/${book%%:*}.xlsx" > /dev/null 2> "$work/out.txt" || rc=$?
+  [[ $rc == 1 ]] || fail "hostile workbook ${book%%:*}" "xlsx-dump exited with $rc"
+  grep -q "${book#*:}" "$work/out.txt" || fail "hostile workbook ${book%%:*}" "no refusal: $(head -c 300 "$work/out.txt")"
+  echo "ok   hostile workbook ${book%%:*} ($(stat -c %s "$work/${book%%:*}.xlsx") bytes)"
+done
+
 [[ $failures == 0 ]] || { echo "$failures failure(s)"; exit 1; }
