@@ -78,6 +78,21 @@ for entry in "${cases[@]}"; do
   echo "ok   $name"
 done
 
+# A terminal disease without survival data kills no one: check-data lists it, and the run, which
+# still completes, tells the user.
+copy="$work/case"
+rm -rf "$copy"
+cp -r "$program" "$copy"
+edit_line "$copy/$E/asthma.txt" 642 0
+rc=0
+"$cli" check-data --base "$copy" > "$work/out.txt" 2>&1 || rc=$?
+[[ $rc == 1 ]] || fail "no survival data" "check-data exited with $rc"
+grep -q "PROBLEM .*asthma.txt: The terminal disease asthma has no survival data" "$work/out.txt" ||
+  fail "no survival data" "check-data did not list it"
+"$cli" run --pollutant no2 --base "$copy" --json > "$work/out.txt" 2> /dev/null || fail "no survival data" "the run failed"
+grep -q '"The terminal disease asthma has no survival data' "$work/out.txt" || fail "no survival data" "the run did not warn"
+echo "ok   no survival data"
+
 # check-data goes on after a problem it cannot load: an area name longer than a file name may be.
 copy="$work/case"
 rm -rf "$copy"
