@@ -62,7 +62,7 @@ for target in disease_file pdf rfa ab population setup trj xlsx; do
     tail -30 "$build/${target}.log"
     failed=1
   else
-    grep -E '^#[0-9]+ *DONE' "$build/${target}.log" | tail -1 || true
+    grep -E '^Done [0-9]+ runs' "$build/${target}.log" | tail -1 || true
   fi
 done
 exit $failed

@@ -356,11 +356,13 @@ void File::load(const std::string& fileName) {
   std::vector<Worksheet> sheets;
   std::int64_t cellsLeft = kMaxCells;
   std::int64_t textLeft = kMaxText;
-  for (const auto& [part, name] : parts) {
+  for (const auto& entry : parts) {
     if (cellsLeft < 1)
       throw std::runtime_error(prefix + fileName + " holds more than " + std::to_string(kMaxCells) + " cells");
-    sheets.push_back(parse(
-        part, [&](const std::string& text) { return parseWorksheet(text, name, strings, styles, cellsLeft, &textLeft); }));
+    const std::string& name = entry.second;
+    sheets.push_back(parse(entry.first, [&](const std::string& text) {
+      return parseWorksheet(text, name, strings, styles, cellsLeft, &textLeft);
+    }));
     cellsLeft -= static_cast<std::int64_t>(sheets.back().getColSize()) * sheets.back().getRowSize();
   }
   zip.close();
