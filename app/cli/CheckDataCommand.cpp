@@ -196,7 +196,6 @@ void AddCheckDataCommand(CLI::App& app, std::function<int()>& run) {
       }
       if (*repair && folder == fs::absolute(ResolveBase(""), ec))
         throw EUsageError("the shipped program folder is never repaired; repair a copy (--base)");
-      }
       // Removed on every path, also when a check throws.
       TScratchFolder scratch("vantrosk-check");
       return TDataCheck(folder, scratch.path(), *repair).Run();
