@@ -110,7 +110,7 @@ class TDataCheck {
 
   // The uncertainty file is needed by "psa" only: a missing one is no problem of the data.
   void CheckUncertainty(TRiskFactorType pollutant) {
-    const fs::path file = UncertaintyFilePath(scratch_, PollutantFolderName(pollutant));
+    const fs::path file = UncertaintyFilePath(base_, PollutantFolderName(pollutant));
     if (!fs::exists(file)) return;
     try {
       LoadUncertaintyFile(file);
