@@ -3,6 +3,7 @@
 # package is already installed it does nothing (no apt-get update, no network).
 #   install-deps.sh          build libraries only
 #   install-deps.sh --test   also the real peers the tests use (LibreOffice, openpyxl, Xvfb)
+#   install-deps.sh --fuzz   also clang and its libFuzzer and sanitizer run-times (scripts/fuzz.sh)
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache
@@ -11,8 +12,11 @@ build_pkgs=(cmake ninja-build g++ pkg-config ccache
 test_pkgs=(xvfb xauth x11-apps imagemagick fonts-dejavu-core
   libreoffice-calc python3-uno python3-openpyxl lintian)
 
+fuzz_pkgs=(clang libclang-rt-14-dev)
+
 pkgs=("${build_pkgs[@]}")
 [[ "${1:-}" == "--test" ]] && pkgs+=("${test_pkgs[@]}")
+[[ "${1:-}" == "--fuzz" ]] && pkgs+=("${fuzz_pkgs[@]}")
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,4 +1,5 @@
 #include "engine/CohortRun.h"
+#include "engine/ResultCheck.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -79,6 +80,12 @@ bool TCohortRun::RunTrjList() {
   sums = RunTrajectories(in, dialog);
   cancelled = sums.cancelled;
   if (!sums.ok) return false;
+  if (const std::string why = ImplausibleResult(sums); !why.empty()) {
+    dialog.MessageDlg("The run's results are not plausible: " + why + ". Check the area's data files.",
+                      TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    sums.ok = false;
+    return false;
+  }
 
   WriteSummary();
   WriteCohortPrevalence(t.StringGrid3, sums.baselineDisease.data, false, resultDiseases, runSpec.startYear);
@@ -153,6 +160,7 @@ bool TCohortRun::RunCohortButtonClick() {
   TDialog& dialog = tool_.Dialog();
   bool ok = false;
   cancelled = false;
+  results = TRunResultOutcome{};
   try {
     ok = RunTrjList();
     if (ok) RunCohort();
@@ -161,12 +169,9 @@ bool TCohortRun::RunCohortButtonClick() {
     dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   }
   resultsAvailable = ok && resultsAvailable;
-  if (cancelled) {
-    // The folder was made by this run's initialisation and holds only its trajectory files.
-    std::error_code ec;
-    if (!tool_.runSpec.runId.empty()) std::filesystem::remove_all(tool_.RunFolder(), ec);
-    dialog.SetStatusText("Run cancelled");
-  }
+  // A run that did not write all its files (failed or cancelled) leaves no folder behind.
+  if (!results.saved) tool_.DiscardIncompleteRunFolder();
+  if (cancelled) dialog.SetStatusText("Run cancelled");
   showStagePage = tool_.SetupValue("Show Diseases by stage") == "true" && hasMultiStage;
   showPrevalencePage = !showStagePage;
   return resultsAvailable;

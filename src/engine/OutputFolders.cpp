@@ -37,13 +37,21 @@ fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::str
   std::error_code ec;
   fs::create_directories(areaFolder, ec);
   const std::string name = runId;
-  // create_directory claims a name atomically, so two runs can never share one folder.
+  // create_directory claims the work folder's name atomically, so two runs can never share one;
+  // the final name is checked after the claim, and a run renames to it only while holding the
+  // claim, so no later run can take a name already completed.
   for (int n = 1; n < 10000; ++n) {
     std::string candidate = n == 1 ? name : name + "_" + std::to_string(n);
     ec.clear();
-    if (fs::create_directory(areaFolder / candidate, ec)) {
-      runId = candidate;
-      return areaFolder / candidate;
+    const fs::path work = areaFolder / (candidate + kIncompleteSuffix);
+    if (fs::create_directory(work, ec)) {
+      std::error_code existsEc;
+      if (!fs::exists(areaFolder / candidate, existsEc) && !existsEc) {
+        runId = candidate;
+        return work;
+      }
+      fs::remove(work, existsEc);
+      continue;
     }
     if (ec) break;
   }
@@ -51,9 +59,17 @@ fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::str
                    (ec ? ": " + ec.message() : std::string()));
 }
 
-namespace {
-
-}  // namespace
+fs::path CompleteRunFolder(const fs::path& workFolder) {
+  std::string name = workFolder.filename().string();
+  const std::string suffix = kIncompleteSuffix;
+  if (!name.ends_with(suffix)) return workFolder;
+  name.resize(name.size() - suffix.size());
+  const fs::path final = workFolder.parent_path() / name;
+  std::error_code ec;
+  fs::rename(workFolder, final, ec);
+  if (ec) throw EFileError("Cannot rename the run folder " + workFolder.string() + " to " + name + ": " + ec.message());
+  return final;
+}
 
 bool SetDynamicStatic(const fs::path& rfaPath) {
   std::error_code ec;
@@ -65,8 +81,9 @@ bool SetDynamicStatic(const fs::path& rfaPath) {
   } catch (const EFileError&) {
     return false;
   }
+  // Only checked: the definition is read with its names repaired in memory and never rewritten
+  // by a run (several runs may read it at once).
   bool found = true;
-  bool changed = false;
   for (const char* key : {"dynamic filename", "static filename"}) {
     int at = IndexOfText(lines, key);
     if (at < 0 || at + 1 >= lines.Count()) {
@@ -74,22 +91,7 @@ bool SetDynamicStatic(const fs::path& rfaPath) {
       continue;
     }
     std::string name = StoredFileName(lines[at + 1]);
-    fs::path candidate = dir / name;
-    if (name.empty() || !fs::is_regular_file(candidate, ec)) {
-      found = false;
-      continue;
-    }
-    if (lines[at + 1] != candidate.string()) {
-      lines[at + 1] = candidate.string();
-      changed = true;
-    }
-  }
-  if (found && changed) {
-    try {
-      WriteFileAtomically(rfaPath, lines.Text());
-    } catch (const EFileError&) {
-      return false;
-    }
+    if (name.empty() || !fs::is_regular_file(dir / name, ec)) found = false;
   }
   return found;
 }

@@ -18,16 +18,23 @@ std::string TimeStamp();
 // base/Output.
 std::filesystem::path OutputFolder(const std::filesystem::path& base);
 
-// Creates base/Output/<area>/<runId> with its parents and returns it. When a folder of that name
-// exists already (two runs within one second), the run gets its own by adding "_2", "_3", ...
-// to runId, which is updated. Throws EFileError when no folder can be created.
+// A run writes into "<runId>.incomplete" and renames it to <runId> when every file is written,
+// so a run folder under its own name is always complete.
+inline constexpr const char* kIncompleteSuffix = ".incomplete";
+
+// Creates the work folder base/Output/<area>/<runId>.incomplete with its parents and returns
+// it. When <runId> or its work folder exists already (two runs within one second), the run gets
+// its own name by adding "_2", "_3", ... to runId, which is updated. Throws EFileError when no
+// folder can be created.
 std::filesystem::path CreateRunFolder(const std::filesystem::path& base, const std::string& area,
                                       std::string& runId);
+// Renames a work folder made by CreateRunFolder to its final name and returns that. Throws
+// EFileError.
+std::filesystem::path CompleteRunFolder(const std::filesystem::path& workFolder);
 
-// Points the "dynamic filename" and "static filename" entries of a risk-factor definition at
-// files of the same names beside the definition. Returns false when the definition, an entry or
-// one of the two files is missing; the definition is rewritten only when both were found and
-// something changed.
+// Whether the files named by the "dynamic filename" and "static filename" entries of a
+// risk-factor definition lie beside it. False when the definition, an entry or one of the two
+// files is missing. Never writes the definition.
 bool SetDynamicStatic(const std::filesystem::path& rfaPath);
 
 // After a confirmation, deletes the files of every run folder base/Output/<area>/<run> and the

@@ -8,6 +8,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
+#include "engine/CaseFatalityCheck.h"
 #include "riskfactors/LocalPopulation.h"
 #include "riskfactors/ReferenceExposureLoader.h"
 #include "riskfactors/RiskFactor.h"
@@ -42,6 +43,7 @@ bool TTool64::getDiseaseList() {
     return diseaseList.getDiseaseList(diseasesListPath, choices, inputFiles, dialog_);
   } catch (const std::exception& e) {
     dialog_.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    diseaseList.failureReported = true;
     return false;
   }
 }
@@ -82,6 +84,7 @@ void TTool64::BuildCostMaps() {
 
 bool TTool64::InitialiseRun() {
   runSpec = TS64runSpec();
+  DiscardIncompleteRunFolder();
   runFolder_.clear();
   deleteTrjList();
 
@@ -89,7 +92,11 @@ bool TTool64::InitialiseRun() {
   runSpec.area = SetupValue(kKeyArea);
   const std::string area = runSpec.area;
   const bool areaOk = IsPlainFolderName(area);
-  if (!areaOk)
+  std::error_code areasEc;
+  if (!areaOk && !fs::is_regular_file(areasFile, areasEc))
+    dialog_.MessageDlg("Cannot read the list of geographical areas " + areasFile.string(), TMsgDlgType::mtError,
+                       {TMsgDlgBtn::mbOK});
+  else if (!areaOk)
     dialog_.MessageDlg("The geographical area \"" + area + "\" is not a valid area name",
                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
   diseasesListPath = baseFolder / "Data" / PollutantFolderName(riskFactor) / area / "Diseases.bat";
@@ -98,9 +105,11 @@ bool TTool64::InitialiseRun() {
 
   // 3: diseases.
   const bool diseasesLoaded = areaOk && getDiseaseList();
-  if (!diseasesLoaded)
+  // A disease file that was found but is malformed has been reported with its file and line.
+  if (!diseasesLoaded && !(areaOk && diseaseList.failureReported))
     dialog_.MessageDlg("Fatal error: Cannot locate disease files", TMsgDlgType::mtInformation,
                        {TMsgDlgBtn::mbAbort});
+  if (diseasesLoaded) WarnMissingSurvivalData(diseaseList.Pointers(), dialog_);
 
   // 4: reduction of the relative risks, in percent.
   bool reductionOk = true;

@@ -46,7 +46,18 @@ TTool64::TTool64(fs::path base, TRiskFactorType riskFactor_, TDialog& dialog, st
   }
 }
 
-TTool64::~TTool64() = default;
+TTool64::~TTool64() { DiscardIncompleteRunFolder(); }
+
+const fs::path& TTool64::DensityBase() {
+  if (!densityBase_) densityBase_ = std::make_unique<TScratchFolder>("vantrosk-densities");
+  return densityBase_->path();
+}
+
+void TTool64::DiscardIncompleteRunFolder() {
+  if (runFolder_.empty() || !runFolder_.filename().string().ends_with(kIncompleteSuffix)) return;
+  std::error_code ec;
+  fs::remove_all(runFolder_, ec);
+}
 
 bool TTool64::LoadSetup(const fs::path& setupFile) {
   bool loaded = setup.LoadSetupFile(setupFile.empty() ? setup.SetupFilePath() : setupFile);
@@ -63,7 +74,7 @@ void TTool64::resetGrids() {
 std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populationFile,
                                                 const std::string& area, int& total) {
   auto& densities = sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities;
-  std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, baseFolder,
+  std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, DensityBase(),
                                                           densities, ageRangeGroups, dialog_);
   if (!path.empty()) (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
   return path;
@@ -92,7 +103,9 @@ void TTool64::printCosts(const std::map<TDiseases, double>& costPerCase, const f
 
 bool TTool64::SaveConfiguration() {
   const fs::path folder = RunFolder();
-  SummaryList.SetValues("output directory", folder.string());
+  std::string finalName = folder.filename().string();
+  if (finalName.ends_with(kIncompleteSuffix)) finalName.resize(finalName.size() - std::string(kIncompleteSuffix).size());
+  SummaryList.SetValues("output directory", (folder.parent_path() / finalName).string());
   TRunFileGrids grids{&StringGrid14,  &StringGrid15,  &StringGrid16,
                       &BaselineCosts, &ScenarioCosts, &DifferenceCosts};
   // The stage grids hold results only when the run has a multi-stage disease.
@@ -108,7 +121,11 @@ bool TTool64::SaveConfiguration() {
     if (!SameText(SummaryList.Key(row), "output directory"))
       summaryRows.emplace_back(SummaryList.Key(row), SummaryList.Value(row));
   try {
-    if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids, summaryRows)) return true;
+    // These are the run's last files: once they are written the folder takes its own name.
+    if (SaveRunFiles(folder, CostMaps(), setup.ValueListEditor1.Strings().Lines(), grids, summaryRows)) {
+      if (!runFolder_.empty()) runFolder_ = CompleteRunFolder(runFolder_);
+      return true;
+    }
     dialog_.MessageDlg("Cannot create the output folder " + folder.string(), TMsgDlgType::mtError,
                        {TMsgDlgBtn::mbOK});
   } catch (const EFileError& e) {

@@ -17,6 +17,7 @@
 #include "model/DiseaseList.h"
 #include "model/Diseases.h"
 #include "model/RiskFactors.h"
+#include "platform/FileUtil.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
 #include "platform/ValueListEditor.h"
@@ -94,6 +95,8 @@ class TTool64 {
   void WriteSpec(TStringGrid& grid);
   // base/Output/<area>/<runId>.
   std::filesystem::path RunFolder() const;
+  // Removes the run's work folder when the run did not complete (nothing is left under Output).
+  void DiscardIncompleteRunFolder();
   // Saves the cost inputs, the setup and the six result grids into the run folder. Reports a
   // failure to write through the dialog and returns false.
   bool SaveConfiguration();
@@ -157,8 +160,13 @@ class TTool64 {
   TTrajectoryInputs TrajectoryInputs() const;
   void BuildCostMaps();
 
+  // Where the area densities (.pf) are written: a scratch folder of this object laid out as a
+  // program folder, so runs never write under Data/ and never share a half-written density.
+  const std::filesystem::path& DensityBase();
+
   TDialog& dialog_;
   std::filesystem::path runFolder_;
+  std::unique_ptr<TScratchFolder> densityBase_;
 };
 
 }  // namespace vantrosk

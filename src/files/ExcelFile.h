@@ -39,6 +39,11 @@ class File {
   static constexpr std::int64_t kMaxCells = 4'000'000;  // cells of one worksheet and of all together
   static constexpr int kMaxColumns = 16384;
   static constexpr int kMaxRows = 1'048'576;
+  // Bytes of cell text all sheets together may hold: a shared string is copied into every cell
+  // that refers to it, so a small package could otherwise ask for gigabytes.
+  static constexpr std::int64_t kMaxText = 128ll << 20;
+  // Elements of one XML part: its parsed tree is held in memory while it is read.
+  static constexpr std::int64_t kMaxElements = 2'000'000;
 
   File() = default;
   explicit File(const Worksheet& sheet);
@@ -84,10 +89,11 @@ class File {
   std::vector<std::string> parseSharedStrings(const std::string& entry) const;
   std::vector<Style> parseStyles(const std::string& entry) const;
   std::vector<std::string> parseWorkbook(const std::string& entry) const;
-  // maxCells: how many cells the sheet may take (at most kMaxCells).
+  // maxCells: how many cells the sheet may take (at most kMaxCells); textLeft: the bytes of cell
+  // text it may still hold (at most kMaxText when null), reduced by what it takes.
   Worksheet parseWorksheet(const std::string& entry, const std::string& name,
                            const std::vector<std::string>& sharedStrings, const std::vector<Style>& styleTable,
-                           std::int64_t maxCells = kMaxCells) const;
+                           std::int64_t maxCells = kMaxCells, std::int64_t* textLeft = nullptr) const;
 
  private:
   std::vector<Worksheet> sheets_;

@@ -1,6 +1,7 @@
 // The package reader: the workbook's own packages and those a spreadsheet application writes back.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,13 @@ namespace {
 // Parses one part. The package format has no use for a DTD, and one could declare entities
 // that expand without bound, so any document type declaration is refused.
 void ParseXml(pugi::xml_document& doc, const std::string& text) {
+  // The parsed tree costs about 100 bytes an element whatever the compression of the package,
+  // so a part's elements are counted before it is parsed.
+  std::int64_t elements = 0;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    if (at + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[at + 1])) || text[at + 1] == '_') &&
+        ++elements > File::kMaxElements)
+      throw std::runtime_error("more than " + std::to_string(File::kMaxElements) + " XML elements");
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype,
       pugi::encoding_utf8);
@@ -212,8 +220,18 @@ std::vector<std::string> File::parseWorkbook(const std::string& entry) const {
 
 Worksheet File::parseWorksheet(const std::string& entry, const std::string& name,
                                const std::vector<std::string>& sharedStrings, const std::vector<Style>& styleTable,
-                               std::int64_t maxCells) const {
+                               std::int64_t maxCells, std::int64_t* textLeft) const {
   maxCells = std::min(maxCells, kMaxCells);
+  std::int64_t ownText = kMaxText;
+  std::int64_t& text = textLeft ? *textLeft : ownText;
+  text = std::min(text, kMaxText);
+  auto take = [&](const std::string& value) -> const std::string& {
+    text -= static_cast<std::int64_t>(value.size());
+    if (text < 0)
+      throw std::runtime_error("the cells hold more than " + std::to_string(kMaxText >> 20) +
+                               " MiB of text (a shared string repeated in many cells?)");
+    return value;
+  };
   pugi::xml_document doc;
   ParseXml(doc, entry);
   Worksheet sheet(1, 1, name);
@@ -253,15 +271,15 @@ Worksheet File::parseWorksheet(const std::string& entry, const std::string& name
       const std::string_view type = c.attribute("t").value();
       const pugi::xml_node formula = Child(c, "f");
       if (formula && *formula.text().get()) {
-        cell = Text(formula);
+        cell = take(Text(formula));
       } else if (type == "s") {
         const long long i = Index(Child(c, "v").text().get());
-        cell =
-            (i >= 0 && i < static_cast<long long>(sharedStrings.size())) ? sharedStrings[i] : std::string();
+        static const std::string kNone;
+        cell = take((i >= 0 && i < static_cast<long long>(sharedStrings.size())) ? sharedStrings[i] : kNone);
       } else if (type == "inlineStr") {
-        cell = ItemText(Child(c, "is"));
+        cell = take(ItemText(Child(c, "is")));
       } else {
-        cell = Text(Child(c, "v"));
+        cell = take(Text(Child(c, "v")));
       }
       const pugi::xml_attribute s = c.attribute("s");
       if (s) {
@@ -337,11 +355,14 @@ void File::load(const std::string& fileName) {
   // sheets together: many sheets naming one small part must not multiply its grid.
   std::vector<Worksheet> sheets;
   std::int64_t cellsLeft = kMaxCells;
-  for (const auto& [part, name] : parts) {
+  std::int64_t textLeft = kMaxText;
+  for (const auto& entry : parts) {
     if (cellsLeft < 1)
       throw std::runtime_error(prefix + fileName + " holds more than " + std::to_string(kMaxCells) + " cells");
-    sheets.push_back(parse(
-        part, [&](const std::string& text) { return parseWorksheet(text, name, strings, styles, cellsLeft); }));
+    const std::string& name = entry.second;
+    sheets.push_back(parse(entry.first, [&](const std::string& text) {
+      return parseWorksheet(text, name, strings, styles, cellsLeft, &textLeft);
+    }));
     cellsLeft -= static_cast<std::int64_t>(sheets.back().getColSize()) * sheets.back().getRowSize();
   }
   zip.close();

@@ -169,6 +169,10 @@ void TWorkbookReadBack::excelToPopulation(Worksheet sheet) {
       throw EWorkbookError("The area '" + area_ + "' is not a column of the population file " +
                            side.file.string());
     const int last = current.Count() - 1;
+    // The runs hold a sex's population as a 32-bit count (LocalPopulation): more is refused here,
+    // not imported to make every later run of the area fail.
+    constexpr double kMaxPeople = 2147483647;
+    double people = 0;
     for (int n = 1; n <= last; ++n) {
       const int row = n + 1;
       const std::string age = n == last ? "100+" : std::to_string(n - 1);
@@ -180,9 +184,15 @@ void TWorkbookReadBack::excelToPopulation(Worksheet sheet) {
       }
       const std::string text = Text(sheet, side.sheetColumn, row);
       double value = 0;
-      if (!ParseValue(text, HUGE_VAL, value)) {
-        Error(kPopulationSheet, side.sheetColumn, row, ValueProblem(text, HUGE_VAL));
+      if (!ParseValue(text, kMaxPeople, value)) {
+        Error(kPopulationSheet, side.sheetColumn, row, ValueProblem(text, kMaxPeople));
         continue;
+      }
+      people += value;
+      if (people > kMaxPeople) {
+        Error(kPopulationSheet, side.sheetColumn, row,
+              "the people up to this age add up to more than " + FloatToStr(kMaxPeople) + ", more than a run can hold");
+        break;
       }
       std::vector<std::string> fields = SplitTabs(current[n]);
       const std::string old =

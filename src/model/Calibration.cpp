@@ -43,17 +43,22 @@ bool TCalibration::FillFromList(const TStringList& lines) {
   bool flag = false;
   if (!DataLines::TryBool(lines, k + 1, flag) || !flag) return false;
 
-  bool ok = k + 2 < lines.Count();
-  if (ok) reference = lines[k + 2];
+  // A section that says it is there and does not parse is a failed read, not a missing one.
+  reference = DataLines::Line(lines, k + 2, "a calibration reference");
   int at = k + 3;
-  int m = count;
-  if (hasCountLine) ok &= DataLines::TryInt(lines, at++, m);
-  for (int i = 0; i < count; ++i) {
-    ok &= DataLines::TryFloat(lines, at++, firstValues[i]);
-    ok &= DataLines::TryFloat(lines, at++, secondValues[i]);
+  if (hasCountLine) {
+    const int m = DataLines::Int(lines, at, "a calibration group count");
+    if (m != count)
+      throw ELineError(at, "expected " + std::to_string(count) + " calibration groups (one per incidence group), found '" +
+                               lines[at] + "'");
+    ++at;
   }
-  if (hasCountLine && m != count) ok = false;
-  present = ok;
+  // Mean relative risks in multi-state files, calibrated incidences in single-state ones.
+  for (int i = 0; i < count; ++i) {
+    firstValues[i] = DataLines::Value(lines, at++, "a male calibration value", DataLines::TValueRange::kNonNegative);
+    secondValues[i] = DataLines::Value(lines, at++, "a female calibration value", DataLines::TValueRange::kNonNegative);
+  }
+  present = true;
   return present;
 }
 

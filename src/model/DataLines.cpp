@@ -69,6 +69,36 @@ bool Bool(const TStringList& lines, int index, std::string_view what) {
   return v;
 }
 
+bool InValueRange(double value, TValueRange range) {
+  if (!std::isfinite(static_cast<float>(value)) || value < 0) return false;
+  return range != TValueRange::kProbability || value <= 1;
+}
+
+float Value(const TStringList& lines, int index, std::string_view what, TValueRange range) {
+  const double v = Float(lines, index, what);
+  if (!InValueRange(v, range))
+    throw ELineError(index, "expected " + std::string(what) +
+                                (range == TValueRange::kProbability ? " between 0 and 1" : " of 0 or more") + ", " +
+                                Found(lines, index));
+  return static_cast<float>(v);
+}
+
+void AgeTable(const TStringList& lines, int& at, int n, int maxAge, TValueRange range, std::vector<int>& ages,
+              std::vector<float>& male, std::vector<float>& female) {
+  for (int i = 0; i < n; ++i) {
+    const auto k = static_cast<size_t>(i);
+    ++at;
+    const int age = Int(lines, at, "a lower age bound (an integer)");
+    const int lowest = i == 0 ? 0 : ages[k - 1] + 1;
+    if (age < lowest || age > maxAge)
+      throw ELineError(at, "expected a lower age bound from " + std::to_string(lowest) + " to " +
+                               std::to_string(maxAge) + " (bounds rise from group to group), " + Found(lines, at));
+    ages[k] = age;
+    male[k] = Value(lines, ++at, "a male value", range);
+    female[k] = Value(lines, ++at, "a female value", range);
+  }
+}
+
 std::string SecondField(const TStringList& lines, int index, std::string_view what) {
   const std::string& line = Line(lines, index, what);
   // A tab that is the line's last character is not a separator.

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -44,6 +45,24 @@ const std::string& Line(const TStringList& lines, int index, std::string_view wh
 int Int(const TStringList& lines, int index, std::string_view what);
 double Float(const TStringList& lines, int index, std::string_view what);
 bool Bool(const TStringList& lines, int index, std::string_view what);
+
+// What a data value may hold. Every kind must also be finite as a 32-bit float.
+enum class TValueRange {
+  kProbability,  // a yearly risk or a share: 0 to 1
+  kNonNegative,  // a rate, a relative risk, a cost or a count: >= 0
+};
+
+// A number within range, as the float the model stores; ELineError naming the range otherwise.
+float Value(const TStringList& lines, int index, std::string_view what, TValueRange range);
+// True when value lies within range and is finite as a float.
+bool InValueRange(double value, TValueRange range);
+
+// An age-indexed table of n groups after line `at`, each "lower age, male value, female value"
+// on three lines; `at` ends on the last line read. The lower ages must rise strictly within
+// 0..maxAge, so a missing, extra or shifted line is refused with its line rather than read as
+// the next group's value.
+void AgeTable(const TStringList& lines, int& at, int n, int maxAge, TValueRange range, std::vector<int>& ages,
+              std::vector<float>& male, std::vector<float>& female);
 
 // Second tab-separated field of a labelled value line ("label<TAB>1.23"), cleaned like every
 // delimited field; throws ELineError when the line has no tab.

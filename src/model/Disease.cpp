@@ -106,6 +106,10 @@ bool TDisease::LoadFromDiseaseFile(const TStringList& lines) {
       states.push_back(std::move(state));
     }
     registerStates();
+    // A multi-state disease has no other reader to fall back on.
+    if (!ok)
+      throw ELineError(k, "expected the common section and a complete table for each of the " +
+                              std::to_string(declaredStates - 1) + " disease states");
     // "DisabilityWeight|33|s|s" and the weight on the next line, for each stage s that has one.
     for (int s = 1; s <= static_cast<int>(states.size()); ++s) {
       const int at = DataLines::Find(lines, HeaderKeyword(kDisabilityWeightKeyword) + "|" +

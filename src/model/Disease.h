@@ -178,7 +178,7 @@ class TDisease {
   void UnpackBlock(TRiskFactorType factor, const TStringList& lines, int& position);
   // The weight on line `at`: a number from 0 to 1, else ELineError naming the line.
   static double ReadDisabilityWeight(const TStringList& lines, int at);
-  void ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind, bool skipBad);
+  void ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind);
   float StepRelRisk(TRiskFactorType factor, int age, TSex sex, float x) const;
   void DecideConsecutive();
 };

@@ -22,26 +22,23 @@ int Required(const TStringList& lines, const std::string& keyword) {
   return k;
 }
 
+constexpr DataLines::TValueRange kRisk = DataLines::TValueRange::kProbability;
+constexpr DataLines::TValueRange kRate = DataLines::TValueRange::kNonNegative;
+
 int Optional(const TStringList& lines, const std::string& keyword) { return DataLines::Find(lines, keyword, 1); }
 
 bool Flag(const TStringList& lines, int at) { return DataLines::Int(lines, at, "a flag (0 or 1)") != 0; }
 
 }  // namespace
 
-void TDisease::ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind, bool skipBad) {
+void TDisease::ReadTriples(const TStringList& lines, int& at, TAgeRiskData& data, TRisks kind) {
   const int n = CountAt(lines, ++at, "a group count");
   allocateMem(n, kind);
-  for (int i = 0; i < n; ++i) {
-    if (skipBad) {
-      DataLines::TryInt(lines, ++at, data.ages[static_cast<size_t>(i)]);
-      DataLines::TryFloat(lines, ++at, data.male[static_cast<size_t>(i)]);
-      DataLines::TryFloat(lines, ++at, data.female[static_cast<size_t>(i)]);
-    } else {
-      data.ages[static_cast<size_t>(i)] = DataLines::Int(lines, ++at, "a lower age bound (an integer)");
-      data.male[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a male value"));
-      data.female[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a female value"));
-    }
-  }
+  // Survival holds case-fatality rates (per year, turned into a risk as 1 - exp(-rate)); the
+  // other tables yearly risks or shares.
+  const DataLines::TValueRange range =
+      kind == ri_survival ? DataLines::TValueRange::kNonNegative : DataLines::TValueRange::kProbability;
+  DataLines::AgeTable(lines, at, n, kMaxAge, range, data.ages, data.male, data.female);
   // Calibration sections replace these; without one the calibrated incidence is the read one.
   if (kind == ri_incidence) {
     calibratedMale = data.male;
@@ -69,7 +66,8 @@ void TDisease::UnpackBlock(TRiskFactorType factor, const TStringList& lines, int
     ++at;
     const std::string field = DataLines::SecondField(lines, at, "a relative risk");
     double v = 0;
-    if (!TryStrToFloat(field, v)) throw ELineError(at, "expected a relative risk, found '" + lines[at] + "'");
+    if (!TryStrToFloat(field, v) || !DataLines::InValueRange(v, kRate))
+      throw ELineError(at, "expected a relative risk of 0 or more, found '" + lines[at] + "'");
     b.values[static_cast<size_t>(i)] = static_cast<float>(v);
   }
   // A block without an age group, a sex or a category has no value to look up: neutral.
@@ -94,41 +92,41 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
   int at = Required(lines, "mortality");
   if (Flag(lines, at + 1)) {
     ++at;
-    ReadTriples(lines, at, mortality, ri_mortality, true);
+    ReadTriples(lines, at, mortality, ri_mortality);
   }
   at = Required(lines, "incidence");
   if (Flag(lines, at + 1)) {
     ++at;
-    ReadTriples(lines, at, incidence, ri_incidence, false);
+    ReadTriples(lines, at, incidence, ri_incidence);
   }
   at = Required(lines, "survival");
   if (Flag(lines, at + 1)) {
     ++at;
-    ReadTriples(lines, at, survival, ri_survival, false);
+    ReadTriples(lines, at, survival, ri_survival);
     const int n = survival.count;
     survivalModel = DataLines::Int(lines, ++at, "the survival model (an integer)");
     if (survivalModel == 1 || survivalModel == 2) {
       for (int i = 0; i < n; ++i) {
-        survivalMale2[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
-        survivalFemale2[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
+        survivalMale2[static_cast<size_t>(i)] = DataLines::Value(lines, ++at, "a first-year case fatality", kRisk);
+        survivalFemale2[static_cast<size_t>(i)] = DataLines::Value(lines, ++at, "a first-year case fatality", kRisk);
       }
     }
     if (survivalModel == 2) {
       int r = Optional(lines, "R[>5]");
       if (r > 0)
         for (int i = 0; i < n; ++i) {
-          DataLines::TryFloat(lines, ++r, survivalMale3[static_cast<size_t>(i)]);
-          DataLines::TryFloat(lines, ++r, survivalFemale3[static_cast<size_t>(i)]);
+          survivalMale3[static_cast<size_t>(i)] = DataLines::Value(lines, ++r, "a case-fatality rate", kRate);
+          survivalFemale3[static_cast<size_t>(i)] = DataLines::Value(lines, ++r, "a case-fatality rate", kRate);
         }
     }
   }
   if ((at = Optional(lines, "prevalence")) > 0 && Flag(lines, at + 1)) {
     ++at;
-    ReadTriples(lines, at, prevalence, ri_prevalence, true);
+    ReadTriples(lines, at, prevalence, ri_prevalence);
   }
   if ((at = Optional(lines, "remission")) > 0 && Flag(lines, at + 1)) {
     ++at;
-    ReadTriples(lines, at, remission, ri_remission, true);
+    ReadTriples(lines, at, remission, ri_remission);
   }
 
   at = Required(lines, "relative");
@@ -142,7 +140,7 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     costs[ct_costs].present = Flag(lines, at + 1);
     if (costs[ct_costs].present) {
       costs[ct_costs].year = DataLines::Int(lines, at + 2, "the cost year (an integer)");
-      costs[ct_costs].cost = static_cast<float>(DataLines::Float(lines, at + 3, "a cost"));
+      costs[ct_costs].cost = DataLines::Value(lines, at + 3, "a cost", kRate);
     }
   }
   auto costSection = [&](const char* keyword, TCostType type) {
@@ -152,7 +150,7 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     c.present = Flag(lines, k + 1);
     if (c.present) {
       c.year = DataLines::Int(lines, k + 2, "the cost year (an integer)");
-      c.cost = c.costPerCase = static_cast<float>(DataLines::Float(lines, k + 3, "a cost"));
+      c.cost = c.costPerCase = DataLines::Value(lines, k + 3, "a cost", kRate);
     }
   };
   costSection("IC_costs", ct_IC);
@@ -164,8 +162,8 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     UnpackRR_tobacDataFromListF(lines, p);
   }
   if ((at = Optional(lines, "rrExSmoker")) > 0) {
-    exSmokerRR[0] = static_cast<float>(DataLines::Float(lines, at + 1, "the male ex-smoker relative risk"));
-    exSmokerRR[1] = static_cast<float>(DataLines::Float(lines, at + 2, "the female ex-smoker relative risk"));
+    exSmokerRR[0] = DataLines::Value(lines, at + 1, "the male ex-smoker relative risk", kRate);
+    exSmokerRR[1] = DataLines::Value(lines, at + 2, "the female ex-smoker relative risk", kRate);
   }
   if ((at = Optional(lines, "rrSmkRiskType")) > 0)
     smkRiskType = DataLines::Int(lines, at + 1, "the smoking risk type (an integer)");
@@ -185,8 +183,8 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
   }
   if ((at = Optional(lines, "RelativeRiskTimeLag")) > 0) rrTimeLag = DataLines::Int(lines, at + 1, "a time lag in years");
   if ((at = Optional(lines, "QoL")) > 0) {
-    qolMale = static_cast<float>(DataLines::Float(lines, at + 1, "a quality-of-life value"));
-    qolFemale = static_cast<float>(DataLines::Float(lines, at + 2, "a quality-of-life value"));
+    qolMale = DataLines::Value(lines, at + 1, "a quality-of-life value", kRisk);
+    qolFemale = DataLines::Value(lines, at + 2, "a quality-of-life value", kRisk);
   }
   disabilityWeights.clear();
   if ((at = Optional(lines, HeaderKeyword(kDisabilityWeightKeyword))) > 0)
@@ -207,7 +205,7 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     if ((at = Optional(lines, k.male)) > 0) c.malePopulation = DataLines::Int(lines, at + 1, "a population (an integer)");
     if ((at = Optional(lines, k.female)) > 0) c.femalePopulation = DataLines::Int(lines, at + 1, "a population (an integer)");
     if ((at = Optional(lines, k.perCase)) > 0) {
-      c.costPerCase = static_cast<float>(DataLines::Float(lines, at + 1, "a cost per case"));
+      c.costPerCase = DataLines::Value(lines, at + 1, "a cost per case", kRate);
       if (k.type != ct_costs) c.cost = c.costPerCase;
     }
   }
@@ -233,8 +231,8 @@ void TDisease::LoadFromDisFile(const TStringList& lines) {
     common->calibrationReference[c.factor] = DataLines::Line(lines, at + 2, "a calibration reference");
     int p = at + 2;
     for (int i = 0; i < incidence.count; ++i) {
-      calibratedMale[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++p, "a male calibrated incidence"));
-      calibratedFemale[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++p, "a female calibrated incidence"));
+      calibratedMale[static_cast<size_t>(i)] = DataLines::Value(lines, ++p, "a male calibrated incidence", kRisk);
+      calibratedFemale[static_cast<size_t>(i)] = DataLines::Value(lines, ++p, "a female calibrated incidence", kRisk);
     }
   }
   static constexpr TRisks kRefKinds[] = {ri_incidence, ri_survival, ri_mortality, ri_relative, ri_prevalence};
@@ -251,14 +249,14 @@ void TDisease::LoadFromFile(const TStringList& lines) {
   const int number = DataLines::Int(lines, 1, "the disease number (an integer)");
   if (IsValidDisease(number)) disease = static_cast<TDiseases>(number);
   int at = 1;
-  ReadTriples(lines, at, mortality, ri_mortality, false);
-  if (at + 1 < lines.Count()) ReadTriples(lines, at, incidence, ri_incidence, false);
-  if (at + 1 < lines.Count()) ReadTriples(lines, at, survival, ri_survival, false);
+  ReadTriples(lines, at, mortality, ri_mortality);
+  if (at + 1 < lines.Count()) ReadTriples(lines, at, incidence, ri_incidence);
+  if (at + 1 < lines.Count()) ReadTriples(lines, at, survival, ri_survival);
   if (at + 1 < lines.Count()) {
     survivalModel = 1;
     for (int i = 0; i < survival.count; ++i) {
-      survivalMale2[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
-      survivalFemale2[static_cast<size_t>(i)] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
+      survivalMale2[static_cast<size_t>(i)] = DataLines::Value(lines, ++at, "a first-year case fatality", kRisk);
+      survivalFemale2[static_cast<size_t>(i)] = DataLines::Value(lines, ++at, "a first-year case fatality", kRisk);
     }
   }
   // The file may close with the disability-weight section: the keyword line right after the

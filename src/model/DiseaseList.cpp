@@ -17,6 +17,7 @@ bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const T
                                   TStringList& usedFiles, TDialog& dialog) {
   deleteDiseaseList(usedFiles);
   listFile_ = listFile;
+  failureReported = false;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(listFile, ec)) return false;
   TStringList list;
@@ -43,6 +44,7 @@ bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const T
       dialog.MessageDlg("Cannot load the disease file " + std::string(e.what()), TMsgDlgType::mtError,
                         {TMsgDlgBtn::mbOK});
       ok = false;
+      failureReported = true;
       break;
     } catch (const std::exception& e) {
       dialog.MessageDlg("Cannot load the disease file " + path.string() + ": " + e.what(), TMsgDlgType::mtError,
@@ -55,6 +57,7 @@ bool TDiseaseList::getDiseaseList(const std::filesystem::path& listFile, const T
                             ") has an incomplete list of states and cannot be run.",
                         TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
       ok = false;
+      failureReported = true;
     }
     usedFiles.Add(path.string());
     totalStates += disease->nStates;

@@ -42,6 +42,7 @@ class TDiseaseList {
   // Borrowed pointers in list order, for the state tables.
   std::vector<const TDisease*> Pointers() const;
 
+  bool failureReported = false;  // the last getDiseaseList failed after telling the dialog why
   int totalStates = 0;     // sum of the diseases' state counts
   bool multiState = false; // some disease has more than one state
 

@@ -52,20 +52,20 @@ bool TRRdata::FillFromList(const TStringList& lines, int& position, TLineRange& 
   if (last >= lines.Count())
     throw ELineError(lines.Count(), "expected the " + name + " table to have " + std::to_string(last - p) +
                                         " lines after line " + std::to_string(p + 1) + ", the file ends first");
-  bool ok = true;
+  const bool ok = true;  // a value that is not a relative risk raises ELineError with its line
   int at = p + 1;
-  for (int i = 0; i < nA; ++i) ok &= DataLines::TryFloat(lines, at++, ageBounds[i]);
+  for (int i = 0; i < nA; ++i) ageBounds[i] = static_cast<float>(DataLines::Float(lines, at++, "an age bound"));
   at += 2;  // sex and category counts, read by the caller
-  for (int i = 0; i < nC; ++i) ok &= DataLines::TryFloat(lines, at++, categoryBounds[i]);
+  for (int i = 0; i < nC; ++i)
+    categoryBounds[i] = static_cast<float>(DataLines::Float(lines, at++, "a category bound"));
   for (int a = 0; a < nA; ++a)
     for (int s = 0; s < nS; ++s)
       for (int c = 0; c < nC; ++c) {
         double v = 0;
         std::string field = DataLines::SecondField(lines, at, "a relative risk");
-        if (TryStrToFloat(field, v))
-          SetValue(a, s, c, static_cast<float>(v));
-        else
-          ok = false;
+        if (!TryStrToFloat(field, v) || !DataLines::InValueRange(v, DataLines::TValueRange::kNonNegative))
+          throw ELineError(at, "expected a relative risk of 0 or more, found '" + lines[at] + "'");
+        SetValue(a, s, c, static_cast<float>(v));
         ++at;
       }
   range.first = p;

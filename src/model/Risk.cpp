@@ -42,34 +42,32 @@ bool TRisk::FillFromList(const TStringList& lines, TLineRange& range) {
   bool ok = DataLines::TryBool(lines, at, present);
   if (!ok) present = false;
   if (ok && present) {
-    int n = 0;
+    // A table that is there is read strictly: a malformed line names itself instead of
+    // shifting every later value into the wrong age group.
     ++at;
-    ok = DataLines::TryInt(lines, at, n) && n >= 0 && n <= lines.Count();
-    if (ok) {
-      groupCount = n;
-      if (n > capacity) capacity = n;
-      Resize(capacity);
-      for (int i = 0; i < n; ++i) {
-        ok &= DataLines::TryInt(lines, ++at, ageBounds[i]);
-        ok &= DataLines::TryFloat(lines, ++at, maleRisks[i]);
-        ok &= DataLines::TryFloat(lines, ++at, femaleRisks[i]);
-      }
-      if (riskType == rt_survival) {
-        survivalModel = DataLines::Int(lines, ++at, "the survival model (an integer)");
-        if (survivalModel == 1 || survivalModel == 2) {
-          for (int i = 0; i < n; ++i) {
-            survivalMale2[i] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
-            survivalFemale2[i] = static_cast<float>(DataLines::Float(lines, ++at, "a survival parameter"));
-          }
+    const int n = DataLines::Int(lines, at, "a group count");
+    if (n < 0 || n > lines.Count()) throw ELineError(at, "expected a group count, found '" + lines[at] + "'");
+    groupCount = n;
+    if (n > capacity) capacity = n;
+    Resize(capacity);
+    // Survival holds case-fatality rates (per year); the other kinds yearly risks or shares.
+    using DataLines::TValueRange;
+    const TValueRange range_ = riskType == rt_survival ? TValueRange::kNonNegative : TValueRange::kProbability;
+    DataLines::AgeTable(lines, at, n, kMaxAge, range_, ageBounds, maleRisks, femaleRisks);
+    if (riskType == rt_survival) {
+      survivalModel = DataLines::Int(lines, ++at, "the survival model (an integer)");
+      if (survivalModel == 1 || survivalModel == 2) {
+        for (int i = 0; i < n; ++i) {
+          survivalMale2[i] = DataLines::Value(lines, ++at, "a first-year case fatality", TValueRange::kProbability);
+          survivalFemale2[i] = DataLines::Value(lines, ++at, "a first-year case fatality", TValueRange::kProbability);
         }
-        if (survivalModel == 2) {
-          int r = DataLines::Find(lines, "R[>5]");
-          if (r >= 0) {
-            // Unparsable values of the second set are skipped.
-            for (int i = 0; i < n; ++i) {
-              DataLines::TryFloat(lines, ++r, survivalMale3[i]);
-              DataLines::TryFloat(lines, ++r, survivalFemale3[i]);
-            }
+      }
+      if (survivalModel == 2) {
+        int r = DataLines::Find(lines, "R[>5]");
+        if (r >= 0) {
+          for (int i = 0; i < n; ++i) {
+            survivalMale3[i] = DataLines::Value(lines, ++r, "a case-fatality rate", TValueRange::kNonNegative);
+            survivalFemale3[i] = DataLines::Value(lines, ++r, "a case-fatality rate", TValueRange::kNonNegative);
           }
         }
       }

@@ -1,6 +1,7 @@
 #include "platform/FileUtil.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -10,9 +11,31 @@ namespace vantrosk {
 namespace fs = std::filesystem;
 
 std::string ReadFileBytes(const fs::path& path) {
+  std::error_code ec;
+  // A folder opens as a stream on some systems and then fails on the first read.
+  if (fs::is_directory(path, ec)) throw EFileError("Cannot open file " + path.string() + ": it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EFileError("Cannot open file " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    throw EFileError("Cannot read file " + path.string());
+  }
+  if (in.bad()) throw EFileError("Cannot read file " + path.string());
+  return bytes;
+}
+
+TScratchFolder::TScratchFolder(const std::string& prefix) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+  if (ec || !::mkdtemp(pattern.data())) throw EFileError("Cannot create a temporary folder " + pattern);
+  path_ = pattern;
+}
+
+TScratchFolder::~TScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
 }
 
 void WriteFileBytes(const fs::path& path, const std::string& bytes) {

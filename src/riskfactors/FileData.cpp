@@ -6,6 +6,7 @@
 
 #include "model/GridFuncs.h"
 #include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "platform/FloatFormat.h"
 #include "riskfactors/NormalDistribution.h"
 #include "riskfactors/StatFuncs.h"
@@ -93,16 +94,26 @@ TFileData::TFileData(const std::string& file, TMeasure /*measure*/) {
   if (std::filesystem::is_regular_file(file, ec)) LoadabFile_Preferred(file);
 }
 
+namespace {
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
 void TFileData::LoadabFile_Preferred(const std::string& file) {
   TStringList lines;
   lines.LoadFromFile(file);
   rowCount = lines.Count() > 0 ? (lines.Count() - 1) / 2 : 0;
-  for (auto* coefficients : {&intercept, &slope})
-    for (auto& bySex : *coefficients)
-      for (auto& column : bySex) column.assign(static_cast<size_t>(rowCount), 0.0f);
 
   proc = 0;
   TStringList fields;
+  auto allocate = [this] {
+    for (auto* coefficients : {&intercept, &slope})
+      for (auto& bySex : *coefficients)
+        for (auto& column : bySex) column.assign(static_cast<size_t>(rowCount), 0.0f);
+  };
   if (lines.Count() > 0) {
     TGridFuncs::UnpackDelimitedText(lines[0], fields);
     for (const auto& item : fields) {
@@ -113,15 +124,26 @@ void TFileData::LoadabFile_Preferred(const std::string& file) {
       }
     }
   }
-  for (int i = 1; i < lines.Count(); ++i) {
+  // A distribution without rows, with a row of one sex only or with text where a coefficient
+  // belongs would silently give every exposure group the share 0.
+  // Missing fields count as 0 (a short row).
+  int last = lines.Count();
+  while (last > 1 && Blank(lines[last - 1])) --last;
+  if (last < 3)
+    throw EDataFileError(file, last + 1, "expected a male and a female row of coefficients after the header");
+  rowCount = (last - 1) / 2;  // an unpaired last line is ignored
+  allocate();
+  for (int i = 1; i < last; ++i) {
     const int row = (i - 1) / 2;
     const int sex = (i - 1) % 2;
     if (row >= rowCount) break;
     TGridFuncs::UnpackDelimitedText(lines[i], fields);
     for (int c = 0; c < kMaxColumns; ++c) {
       double a = 0, b = 0;
-      if (1 + 2 * c < fields.Count() && !TryStrToFloat(fields[1 + 2 * c], a)) a = 0;
-      if (2 + 2 * c < fields.Count() && !TryStrToFloat(fields[2 + 2 * c], b)) b = 0;
+      for (const auto& [k, value] : {std::pair{1 + 2 * c, &a}, std::pair{2 + 2 * c, &b}})
+        if (k < fields.Count() && !Blank(fields[k]) && !TryStrToFloat(fields[k], *value))
+          throw EDataFileError(file, i + 1, "expected a number in field " + std::to_string(k + 1) + ", found '" +
+                                                fields[k] + "'");
       intercept[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] =
           static_cast<float>(a);
       slope[static_cast<size_t>(sex)][static_cast<size_t>(c)][static_cast<size_t>(row)] =

@@ -11,9 +11,9 @@
 
 namespace vantrosk {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 constexpr const char* kName = "risk factor name";
 constexpr const char* kType = "risk factor type";
@@ -38,38 +38,53 @@ const std::string* ValueOf(const TStringList& lines, const std::string& key, con
   return nullptr;
 }
 
+// A stored data-file name as a run reads it: an absolute path that exists; a relative one from
+// the program folder, which holds the definition as Data/<pollutant>/<area>/x.rfa (never from
+// the working folder, which may be any); else "" (the caller may look beside the definition).
+std::string ResolveStored(const std::string& stored, const fs::path& dir) {
+  if (stored.empty() || SameText(stored, "null")) return {};
+  const fs::path p(stored);
+  if (p.is_absolute()) return Exists(stored) ? stored : std::string();
+  const fs::path base = dir.parent_path().parent_path().parent_path();
+  const std::string fromBase = (base / p).lexically_normal().string();
+  return Exists(fromBase) ? fromBase : std::string();
+}
+
 }  // namespace
 
 TRiskFactor::TRiskFactor(const std::string& rfaPath) {
   fs::path dir;
   const bool found = Exists(rfaPath);
+  std::string storedDynamic, storedStatic;
   if (found) {
     loadFromFile(rfaPath);
     dir = fs::path(rfaPath).parent_path();
+    storedDynamic = dynamicFile;
+    storedStatic = staticFile;
+    dynamicFile = ResolveStored(storedDynamic, dir);
+    staticFile = ResolveStored(storedStatic, dir);
   }
-  bool changed = false;
   if (Exists(dynamicFile)) {
     dynamicData = std::make_unique<TFileData>(dynamicFile, TMeasure::NAM);
     dynamicMeasure = static_cast<int>(dynamicData->measure);
     type = dynamicData->riskFactorType;
     name = StoredFileName(dynamicFile);
-    if (!Exists(staticFile)) {
-      // The folder was moved with its files: prefer the copies beside the definition. When
-      // the dynamic file is only at its stored path, both names keep that path.
-      staticFile = dynamicFile;
-      const std::string f = StoredFileName(dynamicFile);
-      const std::string local = (dir / f).string();
-      if (Exists(local)) {
-        dynamicFile = local;
-        dynamicData = std::make_unique<TFileData>(dynamicFile, TMeasure::NAM);
-        dynamicMeasure = static_cast<int>(dynamicData->measure);
-        type = dynamicData->riskFactorType;
-      }
-      const std::string localStatic = (dir / StoredFileName(staticFile)).string();
-      staticFile = Exists(localStatic) ? localStatic : dynamicFile;
-      changed = true;
+  }
+  if (found && !Exists(staticFile)) {
+    // The folder was moved with its files: prefer the copies beside the definition. When
+    // the dynamic file is only at its stored path, both names keep that path.
+    const std::string local = (dir / StoredFileName(storedDynamic)).string();
+    if (Exists(local)) {
+      dynamicFile = local;
+      dynamicData = std::make_unique<TFileData>(dynamicFile, TMeasure::NAM);
+      dynamicMeasure = static_cast<int>(dynamicData->measure);
+      type = dynamicData->riskFactorType;
+      name = StoredFileName(dynamicFile);
     }
-  } else if (found) {
+    const std::string localStatic = (dir / StoredFileName(storedStatic)).string();
+    staticFile = Exists(localStatic) ? localStatic : dynamicFile;
+  }
+  if (found && !Exists(dynamicFile)) {
     // A missing definition keeps the empty name.
     name = "null";
     dynamicFile = "null";
@@ -80,7 +95,23 @@ TRiskFactor::TRiskFactor(const std::string& rfaPath) {
   } else {
     staticFile = "null";
   }
-  if (changed) SaveToFile(rfaPath);
+  // Only a repair that changes which file is read is worth offering; a relative name that
+  // resolves is kept as it stands.
+  needsRepair = found && ((ResolveStored(storedDynamic, dir) != dynamicFile && dynamicFile != "null") ||
+                          (ResolveStored(storedStatic, dir) != staticFile && staticFile != "null"));
+}
+
+bool TRiskFactor::Repair(const std::string& rfaPath) const {
+  if (!needsRepair) return false;
+  // Names relative to the program folder stay right when the whole folder is moved.
+  const fs::path base = fs::path(rfaPath).parent_path().parent_path().parent_path().parent_path();
+  auto relative = [&](const std::string& file) {
+    if (file == "null") return file;
+    const fs::path r = fs::path(file).lexically_relative(base);
+    return r.empty() || r.begin()->string() == ".." ? file : r.generic_string();
+  };
+  Write(rfaPath, relative(dynamicFile), relative(staticFile));
+  return true;
 }
 
 bool TRiskFactor::loadFromFile(const std::string& rfaPath) {
@@ -107,18 +138,21 @@ bool TRiskFactor::loadFromFile(const std::string& rfaPath) {
   return ok;
 }
 
-void TRiskFactor::SaveToFile(const std::string& rfaPath) const {
+void TRiskFactor::SaveToFile(const std::string& rfaPath) const { Write(rfaPath, dynamicFile, staticFile); }
+
+void TRiskFactor::Write(const std::string& rfaPath, const std::string& dynamicName,
+                        const std::string& staticName) const {
   TStringList out;
   out.Add(kName);
   out.Add(name);
   out.Add(kType);
   out.Add(std::to_string(type));
   out.Add(kDynamicFile);
-  out.Add(dynamicFile);
+  out.Add(dynamicName);
   out.Add(kDynamicMeasure);
   out.Add(std::to_string(dynamicMeasure));
   out.Add(kStaticFile);
-  out.Add(staticFile);
+  out.Add(staticName);
   out.Add(kStaticMeasure);
   out.Add(std::to_string(staticMeasure));
   out.Add(kInterpolating);

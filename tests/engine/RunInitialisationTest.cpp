@@ -208,12 +208,16 @@ TEST(RunInitialisation, YearsSharesAndTheRunSpecification) {
   TRiskFactor rf((data / "NO2.rfa").string());
   EXPECT_EQ(rf.dynamicFile, (data / "England_NO2M.ab").string());
 
-  // A second initialisation in the same second gets a run folder of its own.
+  // The run writes into a work folder; a second initialisation discards the first's, which
+  // never completed, and works in one of its own.
   const fs::path first = opened.tool.RunFolder();
+  EXPECT_EQ(first.filename(), opened.tool.runSpec.runId + ".incomplete");
   ASSERT_TRUE(opened.tool.InitialiseRun());
-  EXPECT_NE(opened.tool.RunFolder(), first);
-  EXPECT_EQ(opened.tool.RunFolder().filename(), opened.tool.runSpec.runId);
+  EXPECT_TRUE(fs::is_directory(opened.tool.RunFolder()));
+  EXPECT_EQ(opened.tool.RunFolder().filename(), opened.tool.runSpec.runId + ".incomplete");
   EXPECT_EQ(opened.tool.RunFolder().parent_path(), base / "Output" / "England");
+  std::vector<fs::path> folders(fs::directory_iterator(base / "Output" / "England"), fs::directory_iterator());
+  EXPECT_EQ(folders.size(), 1u);
 }
 
 TEST(RunInitialisation, ReductionOfTheRelativeRisks) {

@@ -129,17 +129,24 @@ TEST(OutputFolders, RunsWithinOneSecondGetFoldersOfTheirOwn) {
   fs::path a = CreateRunFolder(dir.path(), "North East", first);
   fs::path b = CreateRunFolder(dir.path(), "North East", second);
   fs::path c = CreateRunFolder(dir.path(), "North East", third);
-  EXPECT_EQ(a, dir.path() / "Output" / "North East" / "rf_no2_Sunday_Jan_4_2015_9_5_7");
+  EXPECT_EQ(a, dir.path() / "Output" / "North East" / "rf_no2_Sunday_Jan_4_2015_9_5_7.incomplete");
   EXPECT_EQ(second, "rf_no2_Sunday_Jan_4_2015_9_5_7_2");
-  EXPECT_EQ(b.filename(), second);
+  EXPECT_EQ(b.filename(), second + ".incomplete");
   EXPECT_EQ(third, "rf_no2_Sunday_Jan_4_2015_9_5_7_3");
   EXPECT_TRUE(fs::is_directory(c));
+  // A completed run keeps its name from later runs in the same second.
+  EXPECT_EQ(CompleteRunFolder(a), dir.path() / "Output" / "North East" / first);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "Output" / "North East" / first));
+  EXPECT_FALSE(fs::exists(a));
+  std::string fourth = first;
+  CreateRunFolder(dir.path(), "North East", fourth);
+  EXPECT_EQ(fourth, "rf_no2_Sunday_Jan_4_2015_9_5_7_4");
   WriteFileBytes(dir.path() / "blocked", "");
   std::string id = "run";
   EXPECT_THROW(CreateRunFolder(dir.path() / "blocked", "x", id), EFileError);
 }
 
-TEST(OutputFolders, SetDynamicStaticPointsTheDefinitionBesideItself) {
+TEST(OutputFolders, SetDynamicStaticFindsTheFilesBesideTheDefinitionWithoutWriting) {
   test::TempDir dir;
   const fs::path rfa = dir.path() / "NO2.rfa";
   auto definition = [](const std::string& dynamicPath, const std::string& staticPath) {
@@ -149,11 +156,10 @@ TEST(OutputFolders, SetDynamicStaticPointsTheDefinitionBesideItself) {
   };
   WriteFileBytes(dir.path() / "NO2M_dyn.ab", "x");
   WriteFileBytes(dir.path() / "NO2M_sta.ab", "x");
-  WriteFileBytes(rfa,
-                 definition("C:\\Users\\someone\\Data\\NO2\\England\\NO2M_dyn.ab", "/elsewhere/NO2M_sta.ab"));
+  const std::string stale = definition("C:\\Users\\someone\\Data\\NO2\\England\\NO2M_dyn.ab", "/elsewhere/NO2M_sta.ab");
+  WriteFileBytes(rfa, stale);
   EXPECT_TRUE(SetDynamicStatic(rfa));
-  EXPECT_EQ(ReadFileBytes(rfa),
-            definition((dir.path() / "NO2M_dyn.ab").string(), (dir.path() / "NO2M_sta.ab").string()));
+  EXPECT_EQ(ReadFileBytes(rfa), stale);  // a run reads the definition, it never rewrites it
 
   const std::string broken = definition("C:\\x\\NO2M_dyn.ab", "C:\\x\\missing.ab");
   WriteFileBytes(rfa, broken);

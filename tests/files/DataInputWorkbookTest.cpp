@@ -361,12 +361,17 @@ TEST(WorkbookReadBack, BadCellsChangeNoFile) {
       {2, "I40", "nan", "Sheet \"EXPOSURE DATA\", cell I40: 'nan' is not a number"},
       {1, "C20", "", "Sheet \"POPULATION DATA\", cell C20: the cell is empty"},
       {1, "F30", "12,5", "Sheet \"POPULATION DATA\", cell F30: '12,5' is not a number"},
+      // Counts a run cannot hold: the readers refuse a sex's total beyond 2^31 - 1.
+      {1, "C25", "1e20", "Sheet \"POPULATION DATA\", cell C25: '1e20' is above 2147483647"},
+      {1, "F40", "2000000000", nullptr},
+      {1, "F41", "2000000000", "Sheet \"POPULATION DATA\", cell F41: the people up to this age add up to more than"},
   };
   for (const Case& c : cases) Set(book, c.sheet, c.ref, c.text);
   TWorkbookReadBack readBack(program.base(), "England", dialog);
   EXPECT_FALSE(readBack.Read(book));
-  ASSERT_EQ(readBack.Errors().size(), cases.size()) << ::testing::PrintToString(readBack.Errors());
+  ASSERT_EQ(readBack.Errors().size(), cases.size() - 1) << ::testing::PrintToString(readBack.Errors());
   for (const Case& c : cases) {
+    if (!c.message) continue;
     bool found = false;
     for (const auto& e : readBack.Errors()) found = found || e.find(c.message) != std::string::npos;
     EXPECT_TRUE(found) << c.message;

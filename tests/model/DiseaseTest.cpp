@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "model/DiseaseList.h"
+#include "platform/Errors.h"
 #include "platform/FileUtil.h"
 
 namespace vantrosk {
@@ -312,7 +313,7 @@ TEST(TDisease, HugeCountsAreMalformedData) {
   }
 }
 
-TEST(TDisease, ExtremeValuesLoadWithoutOverflow) {
+TEST(TDisease, ExtremeValuesAreRefusedOrLoadWithoutOverflow) {
   test::TempDir dir;
   // Line 18 is the second incidence age bound, line 60 the NO2 block's sex count.
   auto load = [&](int line, const char* value) {
@@ -323,30 +324,17 @@ TEST(TDisease, ExtremeValuesLoadWithoutOverflow) {
     lines.SaveToFile(file);
     return std::make_unique<TDisease>(1, chd, file);
   };
-  // A bound below every age: the first group is empty and the second covers 0..110.
-  auto low = load(18, "-2147483648");
-  const TRisk& inc = *low->State(0)->Risk(rt_incidence);
-  EXPECT_FLOAT_EQ(inc.maleByAge[0], inc.calibratedMale[1]);
-  EXPECT_FLOAT_EQ(inc.maleByAge[110], inc.calibratedMale[1]);
-  EXPECT_FLOAT_EQ(low->calIncidenceMaleByAge[50], low->calibratedMale[1]);
-  int from = 0, to = 0;
-  EXPECT_EQ(inc.ageGpStr(1, from, to), ">-2147483649");
-  TReferenceExposure ref;
-  ref.bounds = {0.4, 20.5, 28.5, 76.9};
-  for (int s = 0; s < 2; ++s)
-    for (auto& shares : ref.shares[s]) shares = {0.0, 0.0, 1.0};
-  low->common->active[rf_no2] = true;
-  low->scaleASB(1.0, rf_no2, ref);  // the group's average runs over the ages 0..109 only
-  EXPECT_NEAR(low->State(0)->Risk(rt_incidence)->RelRisk(rf_no2)->calibration->firstValues[1], (60 * 1.2 + 50 * 1.4) / 110.0,
-              1e-5);
+  // An age bound outside the sequence of the table is refused with its line, not read as a group.
+  EXPECT_THROW_MSG(load(18, "-2147483648"), EDataFileError,
+                   "extreme18.dis, line 18: expected a lower age bound from 1 to 110");
 
   // A relative-risk block without sexes has nothing to look up: neutral.
   auto noSex = load(60, "0");
   EXPECT_FALSE(noSex->relRisk[rf_no2].present);
   EXPECT_FLOAT_EQ(noSex->getNO2RelRisk(30, sx_female, 25), 1.0f);
 
-  low->rrTimeLag = std::numeric_limits<int>::min();
-  EXPECT_FLOAT_EQ(low->get_dementia_RR(50, sx_male, 25), 1.0f);
+  noSex->rrTimeLag = std::numeric_limits<int>::min();
+  EXPECT_FLOAT_EQ(noSex->get_dementia_RR(50, sx_male, 25), 1.0f);
 }
 
 TEST(TDisease, MissingFileAndFixedRules) {

@@ -103,27 +103,20 @@ TEST(TRRdata, LooksUpTheLastBoundNotAboveTheValue) {
   EXPECT_FLOAT_EQ(constant.getMeanRelRisk(40, sx_male, 1, 30, rec), 2.0f);
 }
 
-TEST(TRRdata, BadValuesMakeTheTableNeutralAndAMissingTabStopsTheLoad) {
-  TStringList lines = No2Table();
-  lines[12] = "m\tabc";
-  TRRdata table(rf_no2, 2, 2, 3);
-  int position = 2;
-  TLineRange range;
-  EXPECT_FALSE(table.FillFromList(lines, position, range));
-  TRiskRec rec;
-  rec.exposure[rf_no2] = 25;
-  EXPECT_FLOAT_EQ(table.getRelRisk(40, sx_male, rec), 1.0f);
-
-  lines = No2Table();
-  lines[12] = "m 1.2";
-  TRRdata noTab(rf_no2, 2, 2, 3);
-  position = 2;
-  try {
-    noTab.FillFromList(lines, position, range);
-    FAIL() << "expected ELineError";
-  } catch (const ELineError& e) {
-    EXPECT_EQ(e.line(), 12);
-    EXPECT_NE(std::string(e.what()).find("m 1.2"), std::string::npos) << e.what();
+TEST(TRRdata, AValueThatIsNoRelativeRiskStopsTheLoadAtItsLine) {
+  for (const char* bad : {"m\tabc", "m 1.2", "m\t-0.5", "m\t1e39"}) {
+    TStringList lines = No2Table();
+    lines[12] = bad;
+    TRRdata table(rf_no2, 2, 2, 3);
+    int position = 2;
+    TLineRange range;
+    try {
+      table.FillFromList(lines, position, range);
+      ADD_FAILURE() << "expected ELineError for " << bad;
+    } catch (const ELineError& e) {
+      EXPECT_EQ(e.line(), 12) << bad;
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -159,8 +152,15 @@ TEST(TCalibration, ReadsPairsCountLineAndYear) {
   TCalibration wrongCount(rt_incidence, rf_no2, 2);
   wrongCount.suffix = "|0|0|1";
   wrongCount.hasCountLine = true;
-  EXPECT_FALSE(wrongCount.FillFromList(counted)) << "count 3 for a record of 2 points";
+  // A section that says it is there and does not parse is a failed read with its line.
+  EXPECT_THROW_MSG(wrongCount.FillFromList(counted), ELineError, "expected 2 calibration groups");
   EXPECT_EQ(wrongCount.calibratingYear, 2012);
+  for (const char* bad : {"x", "-1", ""}) {
+    TStringList broken = lines;
+    broken[6] = bad;
+    TCalibration c2(rt_incidence, rf_no2, 2);
+    EXPECT_THROW_MSG(c2.FillFromList(broken), ELineError, "expected a male calibration value");
+  }
 
   TStringList off = Lines({"d", "No2calibration", "false"});
   TCalibration absent(rt_incidence, rf_no2, 2);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Errors.h"
 #include "platform/FileUtil.h"
 #include "platform/FloatFormat.h"
 #include "riskfactors/FileData.h"
@@ -75,8 +76,32 @@ TEST(FileData, MissingFileLeavesNoData) {
   EXPECT_EQ(data.pBmiGp(2015, 0, 0, 0), 0.0f);
 }
 
-TEST(FileData, LoadingReadsCoefficientsAndToleratesBadCells) {
-  const auto file = (FixturesDir() / "riskfactors" / "odd_PM25M.ab").string();
+TEST(FileData, RefusesADistributionWithoutRowsOrWithTextForANumber) {
+  TempDir dir;
+  const auto file = (dir.path() / "a_NO2M.ab").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ", line 1: expected a male and a female row"},
+      {"PROC=1\tba\tb\r\n", ", line 2: expected a male and a female row"},
+      {"PROC=1\tba\tb\r\n0,1\t0.5\t0\r\n\r\n", ", line 3: expected a male and a female row"},
+      {"PROC=1\tba\tb\r\n0,1\t0.5\t0\r\n0,2\tlow\t0\r\n", ", line 3: expected a number in field 2, found 'low'"},
+  };
+  for (const auto& [text, message] : cases) {
+    WriteFileBytes(file, text);
+    SCOPED_TRACE(text);
+    EXPECT_THROW_MSG(TFileData data(file, M::NAM), EDataFileError, file + message);
+  }
+  // The shipped fixture with its "x" cell names that cell.
+  const auto odd = (FixturesDir() / "riskfactors" / "odd_PM25M.ab").string();
+  EXPECT_THROW_MSG(TFileData data(odd, M::NO2M), EDataFileError,
+                   odd + ", line 3: expected a number in field 2, found 'x'");
+}
+
+TEST(FileData, LoadingReadsCoefficientsAndToleratesShortRows) {
+  TempDir dir;
+  std::string text = ReadFileBytes(FixturesDir() / "riskfactors" / "odd_PM25M.ab");
+  text.replace(text.find("\tx\t"), 3, "\t0\t");
+  const auto file = (dir.path() / "odd_PM25M.ab").string();
+  WriteFileBytes(file, text);
   const TFileData data(file, M::NO2M);
   ASSERT_TRUE(data.loaded);
   EXPECT_EQ(data.fileName, file);
@@ -89,7 +114,7 @@ TEST(FileData, LoadingReadsCoefficientsAndToleratesBadCells) {
   };
   const std::vector<Case> cases = {
       {0, 0, 0, 0.5f, 0}, {0, 1, 0, -0.25f, 0.1f}, {0, 2, 0, 0, 0},
-      {1, 0, 0, 0, 0},    {1, 1, 0, 1, 0},  // "x" counts as 0; trailing tab harmless
+      {1, 0, 0, 0, 0},    {1, 1, 0, 1, 0},  // trailing tab harmless
       {0, 5, 1, 6, 0},                      // the sixth column; a seventh is ignored
       {1, 0, 1, 0.1f, 0}, {1, 1, 1, 0, 0},  // short line
   };

@@ -63,11 +63,12 @@ TEST_F(RiskFactorTest, DefinitionWithBothFilesPresentLoadsThemAndIsNotRewritten)
   EXPECT_EQ(ReadFileBytes(rfa_), text);
 }
 
-TEST_F(RiskFactorTest, MovedFolderIsRepairedToTheDefinitionsFolderAndRewritten) {
+TEST_F(RiskFactorTest, MovedFolderIsRepairedInMemoryAndWrittenOnlyOnRequest) {
   const auto stored = (old_ / "England_NO2M.ab").string();
   WriteFileBytes(stored, kAb);
   WriteFileBytes(area_ / "England_NO2M.ab", kAb);
-  WriteFileBytes(rfa_, Definition(stored, (old_ / "gone_NO2M.ab").string()));
+  const std::string text = Definition(stored, (old_ / "gone_NO2M.ab").string());
+  WriteFileBytes(rfa_, text);
   const TRiskFactor rf(rfa_.string());
   const auto local = (area_ / "England_NO2M.ab").string();
   EXPECT_EQ(rf.dynamicFile, local);
@@ -76,25 +77,43 @@ TEST_F(RiskFactorTest, MovedFolderIsRepairedToTheDefinitionsFolderAndRewritten) 
   ASSERT_TRUE(rf.staticData);
   EXPECT_EQ(rf.dynamicData->fileName, local);
   EXPECT_EQ(rf.staticData->fileName, local);
+  EXPECT_TRUE(rf.needsRepair);
+  EXPECT_EQ(ReadFileBytes(rfa_), text);  // loading never writes
+
+  // The repair names the files relative to the program folder, so a later move keeps them.
+  EXPECT_TRUE(rf.Repair(rfa_.string()));
   const std::vector<std::string> expected = {"risk factor name",
                                              "England_NO2M.ab",
                                              "risk factor type",
                                              "8",
                                              "dynamic filename",
-                                             local,
+                                             "Data/NO2/England/England_NO2M.ab",
                                              "dynamic measure",
                                              "27",
                                              "static filename",
-                                             local,
+                                             "Data/NO2/England/England_NO2M.ab",
                                              "static measure",
                                              "27",
                                              "interpolating distribution",
                                              "1"};
   EXPECT_EQ(LinesOf(rfa_), expected);
-  // Loading the rewritten definition changes nothing more.
-  const std::string once = ReadFileBytes(rfa_);
   const TRiskFactor again(rfa_.string());
-  EXPECT_EQ(ReadFileBytes(rfa_), once);
+  EXPECT_FALSE(again.needsRepair);
+  EXPECT_EQ(again.dynamicFile, local);
+  EXPECT_FALSE(again.Repair(rfa_.string()));
+}
+
+TEST_F(RiskFactorTest, RelativeNamesAreReadFromTheProgramFolderNotTheWorkingFolder) {
+  WriteFileBytes(area_ / "England_NO2M.ab", kAb);
+  const std::string text = Definition("Data/NO2/England/England_NO2M.ab", "Data/NO2/England/England_NO2M.ab");
+  WriteFileBytes(rfa_, text);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(old_);
+  const TRiskFactor rf(rfa_.string());
+  fs::current_path(cwd);
+  ASSERT_TRUE(rf.dynamicData);
+  EXPECT_EQ(rf.dynamicFile, (area_ / "England_NO2M.ab").string());
+  EXPECT_FALSE(rf.needsRepair);
 }
 
 TEST_F(RiskFactorTest, DynamicFileOnlyAtItsStoredPathKeepsThatPathForBoth) {
@@ -105,10 +124,7 @@ TEST_F(RiskFactorTest, DynamicFileOnlyAtItsStoredPathKeepsThatPathForBoth) {
   EXPECT_EQ(rf.dynamicFile, stored);
   EXPECT_EQ(rf.staticFile, stored);
   ASSERT_TRUE(rf.staticData);
-  const auto lines = LinesOf(rfa_);
-  ASSERT_EQ(lines.size(), 14u);
-  EXPECT_EQ(lines[5], stored);
-  EXPECT_EQ(lines[9], stored);
+  EXPECT_TRUE(rf.needsRepair);
 }
 
 TEST_F(RiskFactorTest, MissingFilesLeaveNoData) {

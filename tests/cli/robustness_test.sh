@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Broken data, reduced from a probe that mutated every data file: each case is applied to a
+# fresh working copy of the program folder; `check-data` must name the problem and fail, `run`
+# must fail with the message (no "Fatal error" after a disease file's own message, no abort),
+# neither may change a byte under Data/, and a failed run leaves nothing under Output/.
+set -euo pipefail
+cli=$(realpath "$1")
+program="$2"
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL [$1]: $2"; failures=$((failures + 1)); }
+
+# Listing and checksums of everything under Data/ (names with spaces included).
+snapshot() { (cd "$1/Data" && find . -printf '%p %y %s\n' | sort && find . -type f -print0 | sort -z | xargs -0 md5sum); }
+
+# Replaces line N (1-based) of a CR LF file with TEXT; TEXT "DELETE" deletes it, "BLANK+" adds
+# an empty line after it.
+edit_line() {
+  local file="$1" n="$2" text="$3"
+  case "$text" in
+    DELETE) sed -i "${n}d" "$file" ;;
+    BLANK+) sed -i "${n}a\\\r" "$file" ;;
+    *) sed -i "${n}s/.*/${text}\r/" "$file" ;;
+  esac
+}
+
+E=Data/NO2/England
+# name | mutation (run in the copy's folder) | commands | expected text (grep -F)
+cases=(
+  "blank line in a prevalence table|edit_line $E/asthma.txt 330 BLANK+|check run|asthma.txt, line 331: expected a female value"
+  "line deleted from the background mortality|edit_line $E/unspec.txt 13 DELETE|check run|unspec.txt, line 14: expected a lower age bound (an integer), found '0.00033'"
+  "qx 1.5|edit_line $E/unspec.txt 12 1.5|check run|unspec.txt, line 12: expected a male value between 0 and 1, found '1.5'"
+  "qx -0.01|edit_line $E/unspec.txt 13 -0.01|check run|unspec.txt, line 13: expected a female value between 0 and 1, found '-0.01'"
+  "incidence -1|edit_line $E/asthma.txt 24 -1|check run|asthma.txt, line 24: expected a male value between 0 and 1, found '-1'"
+  "incidence 1e308|edit_line $E/asthma.txt 24 1e308|check run|asthma.txt, line 24: expected a male value between 0 and 1, found '1e308'"
+  "incidence 100000|edit_line $E/asthma.txt 25 100000|check run|asthma.txt, line 25: expected a female value between 0 and 1, found '100000'"
+  "incidence -2147483649|edit_line $E/asthma.txt 24 -2147483649|check run|asthma.txt, line 24: expected a male value between 0 and 1"
+  "age label out of sequence|edit_line $E/unspec.txt 14 0|check run|unspec.txt, line 14: expected a lower age bound from 1 to 110 (bounds rise from group to group), found '0'"
+  "calibration section that does not parse|edit_line $E/asthma.txt 673 x|check run|asthma.txt, line 673: expected a male calibration value"
+  "relative risk -1|edit_line $E/asthma.txt 659 'RR age 0-17 male medium\t-1'|check run|asthma.txt, line 659: expected a relative risk of 0 or more"
+  "empty exposure distribution|: > $E/NO2M_2015.ab|check run|NO2M_2015.ab, line 1: expected a male and a female row"
+  "header-only exposure distribution|sed -i '2,\$d' $E/NO2M_2015.ab|check run|NO2M_2015.ab, line 2: expected a male and a female row"
+  "text for a number in an exposure distribution|edit_line $E/NO2M_2015.ab 3 '0,2\tlow\t0'|check run|NO2M_2015.ab, line 3: expected a number in field 2, found 'low'"
+  "population count 1e20|edit_line Data/MalesByAgebyCountryStudy.txt 31 '29\t1e20\t1\t1\t1\t1\t1\t1\t1\t1\t1'|check run|MalesByAgebyCountryStudy.txt, line 31: expected a number of people"
+  "dangling link in Data|ln -s /nonexistent/target Data/NO2/England/dangling.txt|check|dangling.txt: a link to /nonexistent/target, which does not exist"
+)
+
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name mutation commands expected <<< "$entry"
+  expected=$(printf '%b' "$expected")
+  copy="$work/case"
+  rm -rf "$copy"
+  cp -r "$program" "$copy"
+  (cd "$copy" && eval "$mutation")
+  before=$(snapshot "$copy")
+  for command in $commands; do
+    out="$work/out.txt"
+    rc=0
+    case "$command" in
+      check) "$cli" check-data --base "$copy" > "$out" 2>&1 || rc=$? ;;
+      run) "$cli" run --pollutant no2 --base "$copy" --json > "$out" 2>&1 || rc=$? ;;
+      init) "$cli" init --pollutant no2 --base "$copy" > "$out" 2>&1 || rc=$? ;;
+    esac
+    [[ $rc == 1 ]] || fail "$name" "$command exited with $rc, expected 1"
+    grep -qF -- "$expected" "$out" || { fail "$name" "$command did not say: $expected"; sed 's/^/    /' "$out" | head -5; }
+    # A disease file that is there but malformed gives its own message only.
+    if [[ $expected == *"txt, line"* && $expected != *ByAgeby* ]]; then
+      ! grep -q "Fatal error: Cannot locate disease files" "$out" || fail "$name" "$command added the locate message"
+    fi
+    if [[ $command == run ]]; then
+      leftover=$(find "$copy/Output" -mindepth 2 -maxdepth 2 2>/dev/null | head -1 || true)
+      [[ -z $leftover ]] || fail "$name" "a failed run left $leftover"
+    fi
+  done
+  [[ "$(snapshot "$copy")" == "$before" ]] || fail "$name" "Data/ changed"
+  echo "ok   $name"
+done
+
+# The list of areas is a folder: run and init (which take the setup file's area) end normally,
+# with a message or a result, never with an uncaught stream error.
+copy="$work/case"
+rm -rf "$copy"
+cp -r "$program" "$copy"
+rm "$copy/Data/GeographicalAreas.txt" && mkdir "$copy/Data/GeographicalAreas.txt"
+for command in run init; do
+  rc=0
+  "$cli" "$command" --pollutant no2 --base "$copy" > "$work/out.txt" 2>&1 || rc=$?
+  [[ $rc == 0 || $rc == 1 ]] || fail "areas file is a folder" "$command exited with $rc"
+  ! grep -q "terminate called\|Aborted" "$work/out.txt" || fail "areas file is a folder" "$command aborted"
+done
+echo "ok   areas file is a folder"
+
+# A terminal disease without survival data kills no one: check-data lists it, and the run, which
+# still completes, tells the user.
+copy="$work/case"
+rm -rf "$copy"
+cp -r "$program" "$copy"
+edit_line "$copy/$E/asthma.txt" 642 0
+rc=0
+"$cli" check-data --base "$copy" > "$work/out.txt" 2>&1 || rc=$?
+[[ $rc == 1 ]] || fail "no survival data" "check-data exited with $rc"
+grep -q "PROBLEM .*asthma.txt: The terminal disease asthma has no survival data" "$work/out.txt" ||
+  fail "no survival data" "check-data did not list it"
+"$cli" run --pollutant no2 --base "$copy" --json > "$work/out.txt" 2> /dev/null || fail "no survival data" "the run failed"
+grep -q '"The terminal disease asthma has no survival data' "$work/out.txt" || fail "no survival data" "the run did not warn"
+echo "ok   no survival data"
+
+# check-data goes on after a problem it cannot load: an area name longer than a file name may be.
+copy="$work/case"
+rm -rf "$copy"
+cp -r "$program" "$copy"
+long=$(printf 'A%.0s' {1..300})
+echo "$long" >> "$copy/Data/GeographicalAreas.txt"
+rc=0
+"$cli" check-data --base "$copy" > "$work/out.txt" 2>&1 || rc=$?
+[[ $rc == 1 ]] || fail "long area name" "check-data exited with $rc"
+grep -q "^ok      NO2/England" "$work/out.txt" || fail "long area name" "the other areas were not checked"
+[[ -z $(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'vantrosk-check-*' -user "$(id -u)" -newer "$work" 2>/dev/null) ]] ||
+  fail "long area name" "a temporary folder was left behind"
+echo "ok   long area name"
+
+# A relative --base and a stale definition: runs resolve names from the program folder without
+# writing; check-data --repair writes the repair.
+copy="$work/rel/program"
+mkdir -p "$work/rel"
+cp -r "$program" "$copy"
+sed -i 's|^Data/NO2/England/NO2M_2015.ab|/moved/away/NO2M_2015.ab|' "$copy/$E/rf_no2.rfa"
+before=$(snapshot "$copy")
+(cd "$work/rel" && "$cli" run --pollutant no2 --base program --json > "$work/out.txt" 2>&1) ||
+  fail "stale definition" "the run failed: $(tail -2 "$work/out.txt")"
+[[ "$(snapshot "$copy")" == "$before" ]] || fail "stale definition" "the run changed Data/"
+"$cli" check-data --base "$copy" > "$work/out.txt" 2>&1 || fail "stale definition" "check-data failed"
+grep -q "WARNING .*rf_no2.rfa" "$work/out.txt" || fail "stale definition" "check-data did not mention the stale names"
+"$cli" check-data --repair --base "$copy" > "$work/out.txt" 2>&1 || fail "stale definition" "check-data --repair failed"
+grep -q $'^Data/NO2/England/NO2M_2015.ab\r$' "$copy/$E/rf_no2.rfa" || fail "stale definition" "--repair did not write the relative name"
+echo "ok   stale definition"
+
+# Hostile workbooks of a few dozen KB: one shared string of 60 MB that 250 cells refer to, and a
+# sheet of a million small cells. Each is refused with a message (the reader once copied the
+# string into every cell, 15 GB).
+/usr/bin/python3 - "$work" <<'PY'
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+def book(path, shared, rows):
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>')
+        z.writestr('xl/workbook.xml', '<workbook %s xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+                   '<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>' % ns)
+        z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr('xl/sharedStrings.xml', '<sst %s><si><t>%s</t></si></sst>' % (ns, shared))
+        z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (ns, rows))
+book(sys.argv[1] + '/shared.xlsx', 'A' * 60_000_000,
+     ''.join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (i, i) for i in range(1, 251)))
+book(sys.argv[1] + '/cells.xlsx', 'x', ''.join('<row><c t="s"><v>0</v></c><c t="s"><v>0</v></c></row>' for i in range(500_000)))
+PY
+for book in shared:"MiB of text" cells:"XML elements"; do
+  rc=0
+  "$cli" xlsx-dump "$work/${book%%:*}.xlsx" > /dev/null 2> "$work/out.txt" || rc=$?
+  [[ $rc == 1 ]] || fail "hostile workbook ${book%%:*}" "xlsx-dump exited with $rc"
+  grep -q "${book#*:}" "$work/out.txt" || fail "hostile workbook ${book%%:*}" "no refusal: $(head -c 300 "$work/out.txt")"
+  echo "ok   hostile workbook ${book%%:*} ($(stat -c %s "$work/${book%%:*}.xlsx") bytes)"
+done
+
+[[ $failures == 0 ]] || { echo "$failures failure(s)"; exit 1; }
