@@ -93,7 +93,9 @@ TS64runSpec RunRecordOf(const fs::path& folder, const TStringGrid& years) {
 // The program folder of a run folder <base>/Output/<area>/<run>.
 fs::path ProgramFolderOf(const TChartOptions& o) {
   if (!o.base.empty()) return o.base;
-  const fs::path base = fs::absolute(o.runFolder).lexically_normal().parent_path().parent_path().parent_path();
+  fs::path run = fs::absolute(o.runFolder).lexically_normal();
+  if (run.filename().empty()) run = run.parent_path();  // written with a trailing "/"
+  const fs::path base = run.parent_path().parent_path().parent_path();
   if (!fs::is_directory(base / "Data"))
     throw TUsageError{"Cannot tell the program folder of " + o.runFolder + "; give it with --base"};
   return base;
@@ -215,7 +217,10 @@ int DrawChart(const TChartOptions& o) {
     const auto baseline = LoadResultGrid(folder, "Base_Prev", "[B] ");
     const auto scenario = LoadResultGrid(folder, "Sce_Prev", "[S] ");
     const TS64runSpec spec = RunRecordOf(folder, *baseline);
+    // The footnote explains the disease-days after the names: only with "name+weight".
     plots.LegendLastLine = false;
+    for (const auto& [key, value] : settings)
+      if (SameText(key, DrawKey::kLegendType)) plots.LegendLastLine = value == "name+weight";
     plots.settingOverrides.insert(plots.settingOverrides.begin(),
                                   {{DrawKey::kTitleY, "cases per 100,000 of the surviving cohort [alive + has disease]"},
                                    {DrawKey::kLegendType, "name only"},

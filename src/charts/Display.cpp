@@ -61,7 +61,6 @@ void TDisplay::SetDrawing(std::function<void(QPainter&)> drawing) {
   drawing_ = std::move(drawing);
   picture_.fill(Qt::white);
   QPainter painter(&picture_);
-  painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   drawing_(painter);
 }

@@ -182,7 +182,8 @@ void LayoutBlobs(TChartPlan& plan) {
       blob.partnerColour = plan.series[static_cast<size_t>(partner)].colour;
       label += ":" + WeightLabel(plan.series[static_cast<size_t>(partner)].total);
     }
-    if (fm.horizontalAdvance(label) < r) blob.label = label;
+    // Drawn inside the circle only (a label wider than the circle would cover its neighbours).
+    if (fm.horizontalAdvance(label) < 2 * r - 4) blob.label = label;
     if (r > 0) plan.blobs.push_back(blob);
   }
 }
@@ -207,10 +208,15 @@ void TmicroGraphs::drawlist(const std::vector<const TColumnSpec*>& entries) {
 
   ReadSeries(entries, c);
   FindRanges(first, c);
+  // Labels one tenth of the range apart must differ: a range of 3 with no decimals would
+  // label its lines 3, 3, 2, 2, ... (the setting stays as it is; only the labels gain digits).
+  const double labelStep = (c.yMax - c.yMin) / 10;
+  int yDecimals = std::max(first.yDecimals, 0);
+  while (yDecimals < 6 && labelStep > 0 && labelStep < std::pow(10.0, -yDecimals)) ++yDecimals;
 
   // Left strip: room for the widest y label (also when the y maximum is at or below 0).
-  const int labelWidth = std::max(fm.horizontalAdvance(YLabel(c.yMax, first.yDecimals) + "20"),
-                                  fm.horizontalAdvance(YLabel(c.yMin, first.yDecimals) + "20"));
+  const int labelWidth = std::max(fm.horizontalAdvance(YLabel(c.yMax, yDecimals) + "20"),
+                                  fm.horizontalAdvance(YLabel(c.yMin, yDecimals) + "20"));
   const int L = std::min(2 * h + labelWidth, W / 3);
   c.leftStrip = L;
 
@@ -223,7 +229,10 @@ void TmicroGraphs::drawlist(const std::vector<const TColumnSpec*>& entries) {
     int bottomOfLegend = c.legendTop + static_cast<int>(c.legend.size()) * c.legendLineHeight;
     if (lastLineLegend_) {
       c.footnote = QString::fromLatin1(kFootnote);
-      bottomOfLegend += c.legendLineHeight;
+      // Too wide for the picture at a readable size: two lines, split after the ";".
+      if (FittingFont(c.footnote, c.fontPixels, false, W - 2 * h).pixelSize() < std::min(c.fontPixels, 10))
+        c.footnote.replace(QStringLiteral("; "), QStringLiteral(";\n"));
+      bottomOfLegend += c.legendLineHeight * (static_cast<int>(c.footnote.count('\n')) + 1);
     }
     top = std::max(top, bottomOfLegend + h);
   }
@@ -240,6 +249,13 @@ void TmicroGraphs::drawlist(const std::vector<const TColumnSpec*>& entries) {
   auto px = [&](double x) { return f.XvalToPix(static_cast<float>(x)); };
 
   c.title = ToQString(first.gridTitle) + (IsBlob(c.graphType) ? ": expected disease-days" : "");
+  // Too long for one line at a readable size: two lines, broken at the comma nearest the middle.
+  if (FittingFont(c.title, c.fontPixels, true, W - 2 * h).pixelSize() < std::min(c.fontPixels, 11)) {
+    int best = -1;
+    for (int i = c.title.indexOf(", "); i >= 0; i = c.title.indexOf(", ", i + 1))
+      if (best < 0 || std::abs(i - c.title.size() / 2) < std::abs(best - c.title.size() / 2)) best = i;
+    if (best > 0) c.title = c.title.left(best + 1) + "\n" + c.title.mid(best + 2);
+  }
   c.xTitle = ToQString(first.xTitle);
   c.yTitle = ToQString(first.yTitle);
   c.showXTitle = first.showXTitle && !IsBlob(c.graphType);
@@ -250,11 +266,11 @@ void TmicroGraphs::drawlist(const std::vector<const TColumnSpec*>& entries) {
   } else {
     for (int k = 0; k <= 10; ++k) {
       const double v = c.yMax - k * (c.yMax - c.yMin) / 10;
-      c.yLines.emplace_back(py(v), YLabel(v, first.yDecimals));
+      c.yLines.emplace_back(py(v), YLabel(v, yDecimals));
     }
     if (!first.zeroYAxis && c.yMin < 0) {
       c.zeroLine = py(0);
-      c.zeroLabel = YLabel(0, first.yDecimals);
+      c.zeroLabel = YLabel(0, yDecimals);
     }
     // Histogram bars are at most 10 pixels wide and keep a gap between neighbours.
     const double spacing = c.n > 1 ? static_cast<double>(c.grid.width()) / (c.n - 1) : c.grid.width();
@@ -348,7 +364,8 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
     painter.setFont(regular);
   }
 
-  // Series.
+  // Series: smooth lines and areas; axes and bars stay on whole pixels.
+  painter.setRenderHint(QPainter::Antialiasing, true);
   for (size_t s = 0; s < c.lines.size(); ++s) {
     if (c.graphType == gtHistogram) continue;
     painter.setPen(QPen(QColor(c.series[s].colour), 2));
@@ -356,11 +373,13 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
     for (size_t p = 1; p < line.size(); ++p)
       if (line[p - 1].x() >= 0 && line[p].x() >= 0) painter.drawLine(line[p - 1], line[p]);
   }
+  painter.setRenderHint(QPainter::Antialiasing, false);
   for (const auto& bar : c.bars) {
     painter.setPen(QPen(QColor(kGray), 1));
     painter.setBrush(QColor(bar.fill));
     painter.drawRect(bar.rect);
   }
+  painter.setRenderHint(QPainter::Antialiasing, true);
   if (c.graphType == gtLineFilled || c.graphType == gtLineLayered) {
     for (size_t s = 0; s < c.areas.size(); ++s) {
       QPolygon polygon;
@@ -387,6 +406,7 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
     }
   }
   painter.setBrush(Qt::NoBrush);
+  painter.setRenderHint(QPainter::Antialiasing, false);
 
   // Legend: lines left-aligned in a block centred on the picture, then the footnote.
   if (!c.legend.empty()) {
@@ -406,17 +426,27 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
       }
       y += c.legendLineHeight;
     }
-    if (!c.footnote.isEmpty()) {
-      painter.setFont(FittingFont(c.footnote, c.fontPixels, false, W - 2 * h));
+    const QStringList notes = c.footnote.split('\n', Qt::SkipEmptyParts);
+    QString longest;
+    for (const QString& note : notes)
+      if (note.size() > longest.size()) longest = note;
+    painter.setFont(FittingFont(longest, c.fontPixels, false, W - 2 * h));
+    for (const QString& note : notes) {
       painter.setPen(Qt::black);
-      painter.drawText(QRect(0, y, W, c.legendLineHeight), Qt::AlignHCenter | Qt::AlignVCenter, c.footnote);
+      painter.drawText(QRect(0, y, W, c.legendLineHeight), Qt::AlignHCenter | Qt::AlignVCenter, note);
+      y += c.legendLineHeight;
     }
   }
 
   // Title and reference line.
-  painter.setFont(FittingFont(c.title, c.fontPixels, true, W - 2 * h));
+  const QStringList titleLines = c.title.split('\n');
+  QString longestTitle;
+  for (const QString& line : titleLines)
+    if (line.size() > longestTitle.size()) longestTitle = line;
+  painter.setFont(FittingFont(longestTitle, c.fontPixels, true, W - 2 * h));
   painter.setPen(Qt::black);
-  painter.drawText(QRect(0, h / 2, W, h + h / 2), Qt::AlignHCenter | Qt::AlignVCenter, c.title);
+  for (int i = 0; i < titleLines.size(); ++i)
+    painter.drawText(QRect(0, h / 2 + i * h, W, h), Qt::AlignHCenter | Qt::AlignVCenter, titleLines[i]);
   painter.setFont(bold);
   painter.drawText(QPoint(3 * h / 2, H - 3 * h / 2 + QFontMetrics(bold).ascent()), ReferenceText());
 }

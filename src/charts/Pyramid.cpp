@@ -26,18 +26,31 @@ struct TPyramid {
   QString title, males, females;
 };
 
+int bandHeightOf(int H, int top, int n) { return (H - top) / std::max(n, 1); }
+
 QString Percent(double share) { return QString::fromStdString(FloatToFixed(share * 100, 1)) + "%"; }
 
 void PaintPyramid(QPainter& painter, int W, int H, const TPyramid& p) {
   const QColor ink(72, 61, 139);
   const int top = 30, n = static_cast<int>(p.bands.size());
-  const int fontPixels = std::clamp(H / 45, 13, 22);
   painter.fillRect(QRect(0, 0, W, H), Qt::white);
   if (n == 0) return;
+  const int cx = W / 2, third = W / 3;
+  // The largest font (bold, 13 pixels on a small picture, more on a large one) whose band
+  // labels fit beside the bars and whose title row does not overlap itself.
+  int fontPixels = std::clamp(H / 45, 13, 22);
+  auto fits = [&](const QFontMetrics& m) {
+    int widest = 0;
+    for (const auto& b : p.bands)
+      widest = std::max({widest, m.horizontalAdvance(b.label + Percent(b.male)),
+                         m.horizontalAdvance(b.label + Percent(b.female))});
+    const int titleRow = m.horizontalAdvance(p.males) + m.horizontalAdvance(p.title) + m.horizontalAdvance(p.females);
+    return widest <= cx - third - 12 && titleRow + 40 <= 2 * third - 20 && m.height() < bandHeightOf(H, top, n);
+  };
+  while (fontPixels > 7 && !fits(QFontMetrics(ChartFont(fontPixels, true)))) --fontPixels;
   const QFont font = ChartFont(fontPixels, true);
   painter.setFont(font);
   const QFontMetrics fm(font);
-  const int cx = W / 2, third = W / 3;
   const double bandHeight = static_cast<double>(H - top) / n;
   double largest = 0;
   for (const auto& b : p.bands) largest = std::max({largest, b.male, b.female});

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -91,7 +92,9 @@ TEST_F(ControlImageTest, EveryGraphType) {
     TDisplay frame(kWidth, kHeight);
     TmicroGraphs drawer(frame);
     drawer.drawlist(d.Entries());
-    ExpectMatchesControl(frame.picture(), "graph-" + std::string(type == "superimposeBlob" ? "superimposeblob" : type));
+    std::string name = "graph-" + type;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    ExpectMatchesControl(frame.picture(), name);
   }
 }
 

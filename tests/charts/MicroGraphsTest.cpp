@@ -138,6 +138,19 @@ TEST(MicroGraphsTest, NegativeMaximumKeepsRoomForTheLabels) {
   EXPECT_EQ(frame.leftStrip.right, plan.leftStrip);
 }
 
+TEST(MicroGraphsTest, YLabelsGainDecimalsUntilTheyDiffer) {
+  const TStringGrid g = SeriesGrid(Years(2015, 3), {{"a", {"0", "2", "3"}}});
+  TDisplay frame(400, 300);
+  TmicroGraphs drawer(frame);
+  const TChartPlan& plan = Draw(frame, drawer, g, {{"decimalPts y-axis", "0"}});
+  ASSERT_EQ(plan.yLines.size(), 11u);
+  EXPECT_EQ(plan.yLines[0].second, "3.0");
+  EXPECT_EQ(plan.yLines[1].second, "2.7");
+  const TChartPlan& wide = Draw(frame, drawer, SeriesGrid(Years(2015, 2), {{"a", {"0", "3000"}}}),
+                                {{"decimalPts y-axis", "0"}});
+  EXPECT_EQ(wide.yLines[1].second, "2700");
+}
+
 TEST(MicroGraphsTest, LayeredRangeCoversTheStackedSums) {
   const TStringGrid g = SeriesGrid(Years(2015, 3), {{"a", {"1", "2", "3"}}, {"b", {"2", "2", "2"}}});
   TDisplay frame(400, 300);
