@@ -1,6 +1,9 @@
 #include "charts/ChartFile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -30,8 +33,9 @@ std::string SavePicture(const TDisplay& frame, const std::filesystem::path& file
       return {};
     }
     case TPictureFormat::pfSvg: {
+      QBuffer buffer;
       QSvgGenerator svg;
-      svg.setFileName(name);
+      svg.setOutputDevice(&buffer);
       svg.setSize(QSize(frame.Width(), frame.Height()));
       svg.setViewBox(QRect(0, 0, frame.Width(), frame.Height()));
       svg.setTitle(QStringLiteral("Vantrosk chart"));
@@ -41,6 +45,13 @@ std::string SavePicture(const TDisplay& frame, const std::filesystem::path& file
       painter.fillRect(QRect(0, 0, frame.Width(), frame.Height()), Qt::white);
       frame.Render(painter);
       if (!painter.end()) return "Cannot write file " + file.string();
+      // The generator gives the size in millimetres at its resolution; a chart is so many pixels.
+      QString text = QString::fromUtf8(buffer.data());
+      static const QRegularExpression size(QStringLiteral("width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""));
+      text.replace(size, QString("width=\"%1\" height=\"%2\"").arg(frame.Width()).arg(frame.Height()));
+      QFile out(name);
+      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0 || !out.flush())
+        return "Cannot write file " + file.string();
       return {};
     }
     case TPictureFormat::pfUnknown:
