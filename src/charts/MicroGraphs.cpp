@@ -369,9 +369,13 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
   for (size_t s = 0; s < c.lines.size(); ++s) {
     if (c.graphType == gtHistogram) continue;
     painter.setPen(QPen(QColor(c.series[s].colour), 2));
+    // Segments between neighbouring drawn points (a gap where a value is not a number); drawn
+    // one by one, which strokes far faster than a polyline of a hundred points.
     const auto& line = c.lines[s];
+    QVector<QLine> segments;
     for (size_t p = 1; p < line.size(); ++p)
-      if (line[p - 1].x() >= 0 && line[p].x() >= 0) painter.drawLine(line[p - 1], line[p]);
+      if (line[p - 1].x() >= 0 && line[p].x() >= 0) segments.append(QLine(line[p - 1], line[p]));
+    painter.drawLines(segments);
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const auto& bar : c.bars) {
@@ -379,7 +383,8 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
     painter.setBrush(QColor(bar.fill));
     painter.drawRect(bar.rect);
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
+  // Areas are not smoothed: neighbouring layers meet without a seam, and 40 of them fill fast.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   if (c.graphType == gtLineFilled || c.graphType == gtLineLayered) {
     for (size_t s = 0; s < c.areas.size(); ++s) {
       QPolygon polygon;
