@@ -13,22 +13,23 @@
 
 namespace vantrosk {
 
-TPictureFormat PictureFormatOf(const std::filesystem::path& file) {
+TPictureFormat PictureFormatOf(const std::filesystem::path& file, TPictureFormat otherwise) {
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (ext == ".png") return TPictureFormat::pfPng;
   if (ext == ".jpg" || ext == ".jpeg") return TPictureFormat::pfJpeg;
   if (ext == ".svg") return TPictureFormat::pfSvg;
-  return TPictureFormat::pfUnknown;
+  return otherwise;
 }
 
-std::string SavePicture(const TDisplay& frame, const std::filesystem::path& file) {
+std::string SavePicture(const TDisplay& frame, const std::filesystem::path& file, TPictureFormat format) {
   const QString name = QString::fromStdString(file.string());
-  switch (PictureFormatOf(file)) {
+  if (format == TPictureFormat::pfUnknown) format = PictureFormatOf(file);
+  switch (format) {
     case TPictureFormat::pfPng:
     case TPictureFormat::pfJpeg: {
-      const char* format = PictureFormatOf(file) == TPictureFormat::pfPng ? "PNG" : "JPEG";
-      if (!frame.picture().save(name, format, PictureFormatOf(file) == TPictureFormat::pfJpeg ? 92 : -1))
+      const bool png = format == TPictureFormat::pfPng;
+      if (!frame.picture().save(name, png ? "PNG" : "JPEG", png ? -1 : 92))
         return "Cannot write file " + file.string();
       return {};
     }

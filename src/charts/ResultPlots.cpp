@@ -202,6 +202,25 @@ bool TResultPlots::ChangePrecision(int step) {
 
 void TResultPlots::moreInformation() { dialog_.ShowMessage(kGraphInformation); }
 
+std::vector<TPictureMenuItem> TResultPlots::PictureMenu(const std::vector<std::string>& diseaseNames) const {
+  using M = TPictureMenuItem;
+  if (shortMenu)
+    return {{M::pmIncrease, "increase y-axis precision"}, {M::pmDecrease, "decrease yaxis precision"},
+            {M::pmSave, "save picture as jpeg"}};
+  std::vector<M> menu = {{M::pmCycle, "cycle graphmode"},
+                         {M::pmSeparator, "-"},
+                         {M::pmIncrease, "increase y-axis precision"},
+                         {M::pmDecrease, "decrease y-axis precision"},
+                         {M::pmSeparator, "-"},
+                         {M::pmSave, "save picture as jpeg"},
+                         {M::pmSeparator, "-"},
+                         {M::pmInformation, "more information about that graph"},
+                         {M::pmSeparator, "-"}};
+  for (size_t i = 0; i < diseaseNames.size(); ++i)
+    menu.push_back({M::pmDisease, diseaseNames[i], i >= diseaseChecked.size() || diseaseChecked[i], static_cast<int>(i)});
+  return menu;
+}
+
 bool TResultPlots::WindowResized(int width, int height, const TS64runSpec& runSpec) {
   plotFrame_.Resize(width, height);
   if (!runSucceeded) return false;

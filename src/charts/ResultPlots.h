@@ -33,6 +33,15 @@ inline constexpr const char* kGraphInformation =
     "y-axis. The diseases are listed at the top of the graph with average number of expected disease days "
     "per person throughout their life.";
 
+// One item of the picture's pop-up menu.
+struct TPictureMenuItem {
+  enum TCommand { pmSeparator, pmCycle, pmIncrease, pmDecrease, pmSave, pmInformation, pmDisease };
+  TCommand command = pmSeparator;
+  std::string caption;
+  bool checked = false;  // disease items are checkable
+  int diseaseItem = -1;  // position among the disease items
+};
+
 class TResultPlots {
  public:
   TResultPlots(TDisplay& plotFrame, TmultiDraw& drawList, TDialog& dialog);
@@ -80,6 +89,10 @@ class TResultPlots {
   bool increasePrecision() { return ChangePrecision(+1); }
   bool decreasePrecision() { return ChangePrecision(-1); }
   void moreInformation();
+  // The picture's menu: the graph menu with one checkable item per disease (display names in
+  // disease-list order, "unspecified" left out by the caller), or the short menu of the cost
+  // and row charts.
+  std::vector<TPictureMenuItem> PictureMenu(const std::vector<std::string>& diseaseNames) const;
   // The window was resized to width x height: after a successful run, the current draw list
   // is drawn again, or else population tree 0. False when nothing was drawn.
   bool WindowResized(int width, int height, const TS64runSpec& runSpec);

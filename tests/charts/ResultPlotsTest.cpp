@@ -5,6 +5,7 @@
 
 #include "ChartFixtures.h"
 #include "TestSupport.h"
+#include "charts/ChartFile.h"
 #include "charts/Display.h"
 #include "charts/MicroGraphs.h"
 #include "charts/MultiDraw.h"
@@ -154,6 +155,39 @@ TEST_F(ResultPlotsTest, MoreInformationExplainsTheGraph) {
   plots.moreInformation();
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_EQ(dialog.messages[0].text.rfind("This shows the year along the x-axis", 0), 0u);
+}
+
+TEST_F(ResultPlotsTest, PictureMenuIsTheGraphMenuUntilACostOrRowChart) {
+  plots.resultsAvailable = true;
+  plots.drawDiseases(baseline, scenario, spec);
+  plots.ToggleDisease(1, baseline, scenario, spec);
+  auto menu = plots.PictureMenu({"stroke", "copd"});
+  ASSERT_EQ(menu.size(), 11u);
+  EXPECT_EQ(menu[0].caption, "cycle graphmode");
+  EXPECT_EQ(menu[9].caption, "stroke");
+  EXPECT_TRUE(menu[9].checked);
+  EXPECT_FALSE(menu[10].checked);
+  EXPECT_EQ(menu[10].diseaseItem, 1);
+  plots.DrawCostRow(differences, 2, spec);
+  menu = plots.PictureMenu({"stroke", "copd"});
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_EQ(menu[1].caption, "decrease yaxis precision");
+  EXPECT_EQ(menu[2].command, TPictureMenuItem::pmSave);
+}
+
+TEST_F(ResultPlotsTest, SavedPictureKeepsTheChosenNameAndDecodes) {
+  test::TempDir dir;
+  plots.resultsAvailable = true;
+  plots.drawDiseases(baseline, scenario, spec);
+  const auto noExtension = dir.path() / "my chart";
+  ASSERT_EQ(SavePicture(frame, noExtension, PictureFormatOf(noExtension, TPictureFormat::pfJpeg)), "");
+  const QImage jpeg(QString::fromStdString(noExtension.string()), "JPEG");
+  EXPECT_EQ(jpeg.size(), QSize(400, 300));
+  const auto png = dir.path() / "chart.PNG";
+  ASSERT_EQ(SavePicture(frame, png, PictureFormatOf(png, TPictureFormat::pfJpeg)), "");
+  EXPECT_EQ(QImage(QString::fromStdString(png.string()), "PNG").size(), QSize(400, 300));
+  EXPECT_NE(SavePicture(frame, dir.path() / "missing" / "chart.png"), "");
+  EXPECT_NE(SavePicture(frame, dir.path() / "chart.gif"), "");
 }
 
 TEST_F(ResultPlotsTest, ResizeBeforeAnyRunDrawsNothing) {
