@@ -390,8 +390,11 @@ void TmicroGraphs::Paint(QPainter& painter, const TChartPlan& c) {
       QPolygon polygon;
       for (const QPoint& point : c.areas[s])
         if (point.x() >= 0) polygon << point;
-      painter.setPen(QPen(QColor(c.series[s].colour), 1));
-      painter.setBrush(QColor(c.series[s].colour));
+      // Filled lines overlap one another: see-through, so that no series hides those before it.
+      QColor colour(c.series[s].colour);
+      if (c.graphType == gtLineFilled) colour.setAlpha(150);
+      painter.setPen(QPen(colour, 1));
+      painter.setBrush(colour);
       painter.drawPolygon(polygon);
     }
   }
