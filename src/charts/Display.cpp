@@ -6,17 +6,25 @@
 
 namespace vantrosk {
 
-TDisplay::TDisplay(int width, int height) { Resize(width, height); }
+TDisplay::TDisplay(int width, int height) {
+  Blank(width, height);
+  setGridRect({0, 0, width_, height_});
+  leftStrip = {0, 0, 0, height_};
+}
 
-void TDisplay::Resize(int width, int height) {
+void TDisplay::Blank(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   picture_ = QImage(width_, height_, QImage::Format_RGB32);
   picture_.fill(Qt::white);
-  drawing_ = nullptr;
-  legendWidth = 0;
-  setGridRect({0, 0, width_, height_});
-  leftStrip = {0, 0, 0, height_};
+}
+
+void TDisplay::Resize(int width, int height) {
+  Blank(width, height);
+  if (drawing_) {
+    QPainter painter(&picture_);
+    drawing_(painter);
+  }
 }
 
 void TDisplay::setMaxMin(float xMin_, float xMax_, float yMin_, float yMax_) {

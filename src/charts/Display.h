@@ -22,7 +22,8 @@ class TDisplay {
   // A white picture of width x height; the grid is the whole picture, no left strip.
   TDisplay(int width, int height);
 
-  // A new white picture of the new size (the window's resize); the last drawing is forgotten.
+  // A new picture of the new size (the window's resize) with the last drawing on it as it was:
+  // a chart is laid out for one size, and only a new drawing fits the new one.
   void Resize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -51,6 +52,8 @@ class TDisplay {
   int legendWidth = 0;  // pixels kept for a legend inside the grid
 
  private:
+  // A white picture of the size.
+  void Blank(int width, int height);
   int width_, height_;
   QImage picture_;
   std::function<void(QPainter&)> drawing_;

@@ -169,12 +169,16 @@ bool TResultPlots::drawPopulationTree(int index, const TS64runSpec& runSpec) {
   return true;
 }
 
-bool TResultPlots::redrawPopulationTree(int index, TTool64& tool) {
+bool TResultPlots::ShowPopulationTree(int index, const TS64runSpec& runSpec) {
   diseaseListVisible = false;
-  if (tool.runSpec.area != tool.SetupValue(kKeyArea)) tool.InitialiseRun();
-  const bool drawn = drawPopulationTree(index, tool.runSpec);
+  const bool drawn = drawPopulationTree(index, runSpec);
   LegendLastLineEnabled = false;
   return drawn;
+}
+
+bool TResultPlots::redrawPopulationTree(int index, TTool64& tool) {
+  if (tool.runSpec.area != tool.SetupValue(kKeyArea)) tool.InitialiseRun();
+  return ShowPopulationTree(index, tool.runSpec);
 }
 
 bool TResultPlots::cycleGraphMode() {

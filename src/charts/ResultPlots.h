@@ -80,6 +80,9 @@ class TResultPlots {
   // --- Population trees: 0 all ages, 1 to 5 the age ranges, from the run record's densities.
   // "Cannot find distribution files" when the record is not set up or a file is missing.
   bool drawPopulationTree(int index, const TS64runSpec& runSpec);
+  // The page's part of the window's command: the disease list hidden, the tree drawn, the
+  // legend check box disabled.
+  bool ShowPopulationTree(int index, const TS64runSpec& runSpec);
   // The window's command: when the setup's area is not the run record's, the run is
   // initialised again first (which creates a run folder, as a run does).
   bool redrawPopulationTree(int index, TTool64& tool);
