@@ -15,8 +15,16 @@ TDisplay::TDisplay(int width, int height) {
 void TDisplay::Blank(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  picture_ = QImage(width_, height_, QImage::Format_RGB32);
+  picture_ = QImage(static_cast<int>(std::lround(width_ * ratio_)), static_cast<int>(std::lround(height_ * ratio_)),
+                    QImage::Format_RGB32);
+  picture_.setDevicePixelRatio(ratio_);
   picture_.fill(Qt::white);
+}
+
+void TDisplay::SetPixelRatio(double ratio) {
+  if (ratio <= 0 || ratio == ratio_) return;
+  ratio_ = ratio;
+  Resize(width_, height_);
 }
 
 void TDisplay::Resize(int width, int height) {

@@ -27,6 +27,10 @@ class TDisplay {
   void Resize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Device pixels per picture pixel (2 on a screen at scale factor 2): the picture holds that
+  // many more pixels and is drawn in picture pixels, so that it stays sharp on the screen.
+  void SetPixelRatio(double ratio);
+  double PixelRatio() const { return ratio_; }
 
   void setMaxMin(float xMin, float xMax, float yMin, float yMax);
   // Sets gridRect and recomputes the four strips and innerGrid.
@@ -55,6 +59,7 @@ class TDisplay {
   // A white picture of the size.
   void Blank(int width, int height);
   int width_, height_;
+  double ratio_ = 1;
   QImage picture_;
   std::function<void(QPainter&)> drawing_;
 };

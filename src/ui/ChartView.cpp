@@ -38,6 +38,7 @@ bool TChartView::Ready() {
   if (busy_()) return false;
   plots_->resultsAvailable = run_.resultsAvailable;
   plots_->runSucceeded = run_.resultsAvailable;
+  frame_->SetPixelRatio(devicePixelRatioF());
   if (frame_->Width() != width() || frame_->Height() != height()) frame_->Resize(width(), height());
   return true;
 }
@@ -119,6 +120,7 @@ void TChartView::resizeEvent(QResizeEvent* event) {
   if (busy_()) return;  // the picture is drawn again at the next resize or command
   plots_->resultsAvailable = run_.resultsAvailable;
   plots_->runSucceeded = run_.resultsAvailable;
+  frame_->SetPixelRatio(devicePixelRatioF());
   Guarded(dialog_, [&] { plots_->WindowResized(width(), height(), tool_.runSpec); });
   update();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "charts/Display.h"
 
 namespace vantrosk {
@@ -52,6 +54,16 @@ TEST(DisplayTest, StripsFollowTheGrid) {
   EXPECT_EQ(frame.innerGrid.right, 560);
   EXPECT_EQ(frame.innerGrid.bottom, 251);
   EXPECT_EQ(frame.picture().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST(DisplayTest, PixelRatioDrawsInPicturePixelsOnMoreDevicePixels) {
+  TDisplay frame(100, 50);
+  frame.SetDrawing([](QPainter& p) { p.fillRect(QRect(0, 0, 50, 50), Qt::red); });
+  frame.SetPixelRatio(2);
+  EXPECT_EQ(frame.picture().size(), QSize(200, 100));
+  EXPECT_EQ(frame.Width(), 100);
+  EXPECT_EQ(frame.picture().pixel(99, 99), qRgb(255, 0, 0)) << "the drawing is kept at the new ratio";
+  EXPECT_EQ(frame.picture().pixel(101, 10), qRgb(255, 255, 255));
 }
 
 }  // namespace
