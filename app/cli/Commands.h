@@ -32,5 +32,8 @@ void AddRunCommand(CLI::App& app, std::function<int()>& run);
 void AddRestoreDefaultsCommand(CLI::App& app, std::function<int()>& run);
 // Registers "psa --pollutant no2|pm25 ... --draws N --seed S": probabilistic sensitivity analysis.
 void AddPsaCommand(CLI::App& app, std::function<int()>& run);
+// Registers "chart --run RUNFOLDER --kind ... --out FILE": a chart as PNG, JPEG or SVG. Only in
+// builds with the charts library (VANTROSK_HAVE_CHARTS).
+void AddChartCommand(CLI::App& app, std::function<int()>& run);
 
 }  // namespace vantrosk::cli

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddXlsxDumpCommand(app, run);
   vantrosk::cli::AddWorkbookCommand(app, run);
   vantrosk::cli::AddRestoreDefaultsCommand(app, run);
+#ifdef VANTROSK_HAVE_CHARTS
+  vantrosk::cli::AddChartCommand(app, run);
+#endif
 
   return vantrosk::cli::ParseAndRun(app, argc, argv, run);
 }

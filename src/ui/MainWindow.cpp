@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "engine/Tool64.h"
 #include "platform/Dialog.h"
 #include "ui/About.h"
+#include "ui/ChartView.h"
 #include "ui/GridView.h"
 #include "ui/PickListDelegate.h"
 #include "ui/QtDialog.h"
@@ -151,6 +153,7 @@ QWidget* TMainWindow::GridStack(const std::vector<std::pair<QString, std::string
     layout->addWidget(Caption(caption, box));
     auto* view = new TGridView(box);
     view->setModel(gridModels_.at(name));
+    gridViews_[name] = view;
     if (!hint.isEmpty()) view->setToolTip(hint);
     layout->addWidget(view, 1);
     splitter->addWidget(box);
@@ -239,9 +242,71 @@ void TMainWindow::BuildResultPages() {
   add(pgSummary, GridStack({{tr("Health Economy Analyses"), "StringGrid2"}, {tr("QoL"), "StringGrid5"}}),
       tr("Output: Summary and Cost Effectiveness Analysis "));
 
-  auto* graphics = new QLabel(tr("Charts of the results will be drawn here."), pages_);
-  graphics->setAlignment(Qt::AlignCenter);
-  add(pgGraphics, graphics, tr("Graphics"));
+  chartView_ = new TChartView(t, *run_, *dialog_, [this] { return worker_ != nullptr; }, pages_);
+  connect(chartView_, &TChartView::chartDrawn, this, [this] {
+    ShowPage(pgGraphics, true);
+    pages_->setCurrentIndex(pgGraphics);
+  });
+  add(pgGraphics, chartView_, tr("Graphics"));
+}
+
+TGridView* TMainWindow::GridView(const std::string& name) const {
+  auto it = gridViews_.find(name);
+  return it == gridViews_.end() ? nullptr : it->second;
+}
+
+void TMainWindow::BuildChartCommands() {
+  // The grid pop-ups: a histogram of the selected row (row 0, the years, draws nothing).
+  auto popUp = [this](const std::string& name, const QString& caption, std::function<void(int)> draw) {
+    TGridView* view = gridViews_.at(name);
+    auto* action = new QAction(caption, view);
+    connect(action, &QAction::triggered, this, [view, draw] { draw(view->currentIndex().row()); });
+    view->addAction(action);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    idleActions_ << action;
+  };
+  popUp("StringGrid7", tr("Draw Selected Disease [cases by year]"),
+        [this](int row) { chartView_->DrawSelectedDisease(row); });
+  const std::pair<const char*, const TStringGrid*> rowGrids[] = {
+      {"DifferenceCosts", &tool_->DifferenceCosts}, {"StringGrid16", &tool_->StringGrid16},
+      {"StringGrid18", &tool_->StringGrid18}};
+  for (const auto& [name, grid] : rowGrids)
+    popUp(name, tr("Draw selected row"), [this, grid = grid](int row) { chartView_->DrawSelectedRow(grid, row); });
+
+  // The stage page leads to the two pages of whole diseases.
+  for (const char* name : {"StringGrid19", "StringGrid17", "StringGrid18"}) {
+    TGridView* view = gridViews_.at(name);
+    const std::pair<QString, TPage> links[] = {{tr("Probability of having a disease and being dead"), pgDisease},
+                                               {tr("Prevalence for single state disease"), pgPrevalence}};
+    for (const auto& [caption, page] : links) {
+      auto* action = new QAction(caption, view);
+      connect(action, &QAction::triggered, this, [this, page = page] {
+        ShowPage(page, true);
+        pages_->setCurrentIndex(page);
+      });
+      view->addAction(action);
+    }
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+
+  // The main menu's cost charts, shown after every run.
+  costAction_ = menuBar()->addAction(tr("Draw Cost Differences by year"));
+  cumulativeCostAction_ = menuBar()->addAction(tr("Draw Cumulative Cost Differences by year"));
+  connect(costAction_, &QAction::triggered, this, [this] { chartView_->DrawCostDifferences(false); });
+  connect(cumulativeCostAction_, &QAction::triggered, this, [this] { chartView_->DrawCostDifferences(true); });
+  for (QAction* a : {costAction_, cumulativeCostAction_}) {
+    a->setVisible(false);
+    idleActions_ << a;
+  }
+}
+
+void TMainWindow::PopulationTree(int index) {
+  if (tool_->runSpec.area == AreaValue()) {
+    chartView_->PopulationTree(index);
+    return;
+  }
+  StartWork(tr("Initialising the run ..."), [this] { return tool_->InitialiseRun(); },
+            [this, index](bool) { chartView_->PopulationTree(index); });
 }
 
 void TMainWindow::BuildMenus() {
@@ -272,6 +337,17 @@ void TMainWindow::BuildMenus() {
   lightAction_->setVisible(dark);
   darkAction_->setVisible(!dark);
   view->addSeparator();
+  const std::pair<QString, int> trees[] = {{tr("population tree [all ages]"), 0},
+                                           {tr("population tree [18 to 100]"), 2},
+                                           {tr("population tree [18 to 39]"), 3},
+                                           {tr("population tree [40 to 64]"), 4},
+                                           {tr("population tree [65 to 100]"), 5}};
+  for (const auto& [caption, index] : trees) {
+    QAction* tree = view->addAction(caption);
+    connect(tree, &QAction::triggered, this, [this, index = index] { PopulationTree(index); });
+    idleActions_ << tree;
+  }
+  view->addSeparator();
   summaryAction_ = view->addAction(tr("Show the summary and cost-effectiveness pages"));
   summaryAction_->setCheckable(true);
   connect(summaryAction_, &QAction::toggled, this, [this](bool on) {
@@ -288,6 +364,7 @@ void TMainWindow::BuildMenus() {
           &TMainWindow::Costcalculationguide1Click);
   help->addSeparator();
   connect(help->addAction(tr("About")), &QAction::triggered, this, [this] { ShowAbout(this, base_); });
+  BuildChartCommands();
 }
 
 bool TMainWindow::PageShown(TPage page) const {
@@ -438,6 +515,9 @@ void TMainWindow::AfterRun(bool ok) {
     status_->setText(tr("Run cancelled: no results"));
     return;
   }
+  costAction_->setVisible(true);
+  cumulativeCostAction_->setVisible(true);
+  chartView_->ResetDiseaseItems(static_cast<int>(tool_->diseaseMenuItems.size()));
   ShowPage(pgRunSpec, true);
   ShowPage(pgDisease, true);
   ShowPage(pgCounts, true);

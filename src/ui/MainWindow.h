@@ -30,6 +30,8 @@ class TTool64;
 
 namespace vantrosk::ui {
 
+class TChartView;
+class TGridView;
 class TQtDialog;
 class TStringGridModel;
 class TValueListModel;
@@ -73,6 +75,10 @@ class TMainWindow : public QMainWindow {
   QPushButton* InitialiseButton() const { return initButton_; }
   QPushButton* ResetButton() const { return resetButton_; }
   QPlainTextEdit* HelpText() const { return helpText_; }
+  // The picture of the "Graphics" page.
+  TChartView* ChartView() const { return chartView_; }
+  // The table view of a result grid by the grid's name.
+  TGridView* GridView(const std::string& name) const;
   bool IsRunning() const { return worker_ != nullptr; }
   // The setup's "geographical area" (Windows-1252), which the launcher follows on return.
   std::string AreaValue() const;
@@ -86,6 +92,9 @@ class TMainWindow : public QMainWindow {
   void Costcalculationguide1Click();
   void ChangeFontSize(int delta);
   void SetDarkMode(bool dark);
+  // "population tree [...]": 0 all ages, 2 to 5 the adult age ranges. When the setup's area is
+  // not the run record's, the run is initialised again first (on the worker).
+  void PopulationTree(int index);
 
  signals:
   // A run or an initialisation ended; ok: results (or a complete initialisation) are there.
@@ -99,6 +108,7 @@ class TMainWindow : public QMainWindow {
   void BuildSetupPage();
   void BuildResultPages();
   void BuildMenus();
+  void BuildChartCommands();
   QWidget* GridStack(const std::vector<std::pair<QString, std::string>>& grids, const QString& hint = {});
   TStringGridModel* AddGridModel(const std::string& name, const TStringGrid& grid);
   void ShowPage(TPage page, bool shown);
@@ -123,6 +133,9 @@ class TMainWindow : public QMainWindow {
   TValueListModel* summaryModel_ = nullptr;
   QTableView* setupView_ = nullptr;
   QPlainTextEdit* helpText_ = nullptr;
+  TChartView* chartView_ = nullptr;
+  std::map<std::string, TGridView*> gridViews_;
+  QAction *costAction_ = nullptr, *cumulativeCostAction_ = nullptr;
   QPushButton *resetButton_ = nullptr, *initButton_ = nullptr, *runButton_ = nullptr,
               *cancelButton_ = nullptr, *closeButton_ = nullptr;
   QProgressBar* progress_ = nullptr;

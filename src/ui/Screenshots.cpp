@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "engine/Tool64.h"
+#include "ui/ChartView.h"
 #include "ui/Launcher.h"
 #include "ui/MainWindow.h"
+#include "ui/Text.h"
 
 namespace vantrosk::ui {
 namespace {
@@ -61,6 +64,21 @@ void StartScreenshots(TIntroWindow& launcher, const QString& folder) {
     Save(*main, folder, QStringLiteral("01-help-cost-guide"));
     QObject::connect(main, &TMainWindow::workFinished, main, [main, folder] {
       ShootPages(*main, folder);
+      // The charts of the "Graphics" page: every disease (an item toggled off and on), stacked,
+      // a population tree and the cumulative cost differences.
+      TChartView* chart = main->ChartView();
+      if (!main->Tool().diseaseMenuItems.empty()) {
+        const QString first = ToQ(main->Tool().diseaseMenuItems.front());
+        chart->RunMenuCommand(first);
+        chart->RunMenuCommand(first);
+        Save(*main, folder, QStringLiteral("80-chart-diseases"));
+        chart->RunMenuCommand(QStringLiteral("cycle graphmode"));
+        Save(*main, folder, QStringLiteral("81-chart-diseases-layered"));
+      }
+      main->PopulationTree(3);
+      Save(*main, folder, QStringLiteral("82-chart-population-18-to-39"));
+      chart->DrawCostDifferences(true);
+      Save(*main, folder, QStringLiteral("83-chart-cumulative-costs"));
       main->SetDarkMode(true);
       main->Pages()->setCurrentIndex(TMainWindow::pgSetup);
       Save(*main, folder, QStringLiteral("90-dark-setup"));

@@ -1,0 +1,295 @@
+// "chart": a chart of a run folder's result files, or the area's population tree, written as
+// PNG, JPEG or SVG without a display (Qt's offscreen platform).
+
+#include <QGuiApplication>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charts/ChartFile.h"
+#include "charts/Display.h"
+#include "charts/MultiDraw.h"
+#include "charts/ResultPlots.h"
+#include "cli/Commands.h"
+#include "engine/RunSpec.h"
+#include "model/GridFuncs.h"
+#include "platform/ConsoleDialog.h"
+#include "platform/Convert.h"
+#include "platform/FloatFormat.h"
+#include "platform/StringGrid.h"
+#include "platform/TextCodec.h"
+#include "platform/TextCompare.h"
+#include "platform/ValueListEditor.h"
+#include "riskfactors/LocalPopulation.h"
+
+namespace vantrosk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TChartOptions {
+  std::string runFolder, kind, out, base, grid = "Diff_Prev", row;
+  int width = 1200, height = 800, range = 0;
+  std::optional<std::string> graphType, legend, titleX, titleY, showX, showY, zeroY;
+  std::optional<int> yDecimals;
+  std::optional<double> yUnit, yMin, yMax, xMin, xMax;
+  std::vector<std::string> sets;
+};
+
+struct TUsageError {
+  std::string text;
+};
+struct TDataError {
+  std::string text;
+};
+
+// A result file of the run folder as a grid. Rows whose title starts with `prefix` lose it,
+// so that a baseline row and its scenario row carry the same title.
+std::unique_ptr<TStringGrid> LoadResultGrid(const fs::path& folder, const std::string& stem,
+                                            const std::string& prefix = {}) {
+  const fs::path file = folder / (stem + ".txt");
+  if (!fs::is_regular_file(file)) throw TDataError{"Cannot find the result file " + file.string()};
+  auto grid = std::make_unique<TStringGrid>(1, 1);
+  TGridFuncs::UnpackTabToGrid(file, *grid);
+  if (grid->RowCount() < 2 || grid->ColCount() < 2) throw TDataError{"No results in " + file.string()};
+  for (int r = 1; r < grid->RowCount() && !prefix.empty(); ++r)
+    if (grid->Cell(0, r).rfind(prefix, 0) == 0) grid->SetCell(0, r, grid->Cell(0, r).substr(prefix.size()));
+  return grid;
+}
+
+// The run record as far as the chart titles need it, from the run's saved setup and the years
+// of a result grid.
+TS64runSpec RunRecordOf(const fs::path& folder, const TStringGrid& years) {
+  const fs::path setupFile = folder / "setupFile.nhf";
+  if (!fs::is_regular_file(setupFile)) throw TDataError{"Cannot find the run's setup " + setupFile.string()};
+  TValueListEditor setup;
+  setup.LoadFromFile(setupFile);
+  TS64runSpec spec;
+  spec.area = setup.Values("geographical area");
+  spec.cohortText = setup.Values("cohort");
+  const std::array<const char*, 3> genders = {"Male", "Female", "Male+Female"};
+  for (int s = 0; s < 3; ++s)
+    if (SameText(setup.Values("cohort gender"), genders[static_cast<size_t>(s)])) spec.sex = s;
+  for (const char* key : {"[% move to area with low NO2]", "[% move to area with low PM2.5]"}) {
+    if (setup.FindRow(key) < 0) continue;
+    spec.interventionKey = key;
+    spec.interventionSwitch = 1;
+    const std::string value = setup.Values(key);
+    int percent = 100;  // "100%: attributable to air pollution"
+    TryStrToInt(value, percent);
+    spec.interventionShare = static_cast<float>(percent * 0.01);
+  }
+  TryStrToInt(years.Cell(1, 0), spec.startYear);
+  TryStrToInt(years.Cell(years.ColCount() - 1, 0), spec.stopYear);
+  return spec;
+}
+
+// The program folder of a run folder <base>/Output/<area>/<run>.
+fs::path ProgramFolderOf(const TChartOptions& o) {
+  if (!o.base.empty()) return o.base;
+  fs::path run = fs::absolute(o.runFolder).lexically_normal();
+  if (run.filename().empty()) run = run.parent_path();  // written with a trailing "/"
+  const fs::path base = run.parent_path().parent_path().parent_path();
+  if (!fs::is_directory(base / "Data"))
+    throw TUsageError{"Cannot tell the program folder of " + o.runFolder + "; give it with --base"};
+  return base;
+}
+
+int RowOf(const TStringGrid& grid, const std::string& row) {
+  int r = -1;
+  if (!TryStrToInt(row, r)) {
+    const std::string title = Utf8ToCp1252(row);
+    for (int i = 1; i < grid.RowCount(); ++i)
+      if (SameText(grid.Cell(0, i), title)) r = i;
+  }
+  if (r < 1 || r >= grid.RowCount())
+    throw TUsageError{"--row " + row + ": give a row number from 1 to " + std::to_string(grid.RowCount() - 1) +
+                      " or a row title of the grid"};
+  return r;
+}
+
+// The draw-list options as settings, applied after the chart's own.
+std::vector<std::pair<std::string, std::string>> SettingsOf(const TChartOptions& o) {
+  using namespace DrawKey;
+  std::vector<std::pair<std::string, std::string>> s;
+  auto add = [&](const char* key, const std::optional<std::string>& v) {
+    if (v) s.emplace_back(key, Utf8ToCp1252(*v));
+  };
+  add(kGraphType, o.graphType);
+  add(kLegendType, o.legend);
+  add(kTitleX, o.titleX);
+  add(kTitleY, o.titleY);
+  add(kShowX, o.showX);
+  add(kShowY, o.showY);
+  add(kZeroY, o.zeroY);
+  if (o.yDecimals) s.emplace_back(kDecimalsY, std::to_string(*o.yDecimals));
+  if (o.yUnit) s.emplace_back(kYUnit, FloatToStr(*o.yUnit));
+  const std::pair<const char*, const std::optional<double>*> ranges[] = {
+      {kMinY, &o.yMin}, {kMaxY, &o.yMax}, {kMinX, &o.xMin}, {kMaxX, &o.xMax}};
+  bool fixed = false;
+  for (const auto& [key, value] : ranges)
+    if (*value) {
+      s.emplace_back(key, FloatToStr(**value));
+      fixed = true;
+    }
+  if (fixed) s.emplace_back(kFixedScale, "true");
+  for (const std::string& set : o.sets) {
+    const auto eq = set.find('=');
+    if (eq == std::string::npos) throw TUsageError{"--set " + set + ": expected \"KEY=VALUE\""};
+    s.emplace_back(Utf8ToCp1252(set.substr(0, eq)), Utf8ToCp1252(set.substr(eq + 1)));
+  }
+  TmultiDraw check;
+  for (const auto& [key, value] : s)
+    if (!check.SetSetting(key, value)) {
+      const int r = check.ValueListEditor1.FindRow(key);
+      std::string allowed;
+      if (r >= 0)
+        for (const auto& v : check.ValueListEditor1.ItemProps(r).PickList) allowed += (allowed.empty() ? "" : ", ") + v;
+      throw TUsageError{r < 0 ? "\"" + Cp1252ToUtf8(key) + "\" is not a chart setting"
+                              : "\"" + Cp1252ToUtf8(value) + "\" is not a value of \"" + key + "\" (" + allowed + ")"};
+    }
+  return s;
+}
+
+// The area's densities, extracted from the program folder's population tables into `scratch`
+// (the program folder is only read).
+void ExtractPopulation(const fs::path& base, const fs::path& scratch, TS64runSpec& spec, TDialog& dialog) {
+  std::array<int, 6> groups{8, 4, 20, 6, 5, 6};
+  int maleTotal = 0, femaleTotal = 0;
+  const bool ok =
+      !ExtractLocalPopulationFile(0, PopulationFile(base, 0), spec.area, maleTotal, scratch, spec.maleDensities,
+                                  groups, dialog)
+           .empty() &&
+      !ExtractLocalPopulationFile(1, PopulationFile(base, 1), spec.area, femaleTotal, scratch,
+                                  spec.femaleDensities, groups, dialog)
+           .empty();
+  spec.setupOk = ok;
+  spec.maleTotal = maleTotal;
+  spec.femaleTotal = femaleTotal;
+}
+
+int DrawChart(const TChartOptions& o) {
+  if (PictureFormatOf(o.out) == TPictureFormat::pfUnknown)
+    throw TUsageError{"--out " + o.out + ": the file name must end in .png, .jpg, .jpeg or .svg"};
+  const auto settings = SettingsOf(o);
+  const fs::path folder = o.runFolder;
+  if (!fs::is_directory(folder)) throw TDataError{"Cannot find the run folder " + o.runFolder};
+
+  // The chart needs a QGuiApplication for fonts, not a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char name[] = "vantrosk-cli";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+
+  TConsoleDialog dialog(stderr, false);
+  TDisplay plotFrame(o.width, o.height);
+  TmultiDraw drawList;
+  TResultPlots plots(plotFrame, drawList, dialog);
+  plots.resultsAvailable = true;
+  plots.settingOverrides = settings;
+
+  bool drawn = false;
+  if (o.kind == "population") {
+    const fs::path base = ProgramFolderOf(o);
+    const auto years = LoadResultGrid(folder, "Base_Prev");
+    TS64runSpec spec = RunRecordOf(folder, *years);
+    std::string scratchName = (fs::temp_directory_path() / "vantrosk-chart-XXXXXX").string();
+    if (!mkdtemp(scratchName.data())) throw TDataError{"Cannot create a temporary folder"};
+    const fs::path scratch = scratchName;
+    try {
+      ExtractPopulation(base, scratch, spec, dialog);
+      drawn = plots.drawPopulationTree(o.range, spec);
+    } catch (...) {
+      fs::remove_all(scratch);
+      throw;
+    }
+    fs::remove_all(scratch);
+  } else if (o.kind == "diseases") {
+    // The run folder keeps the cases per 100,000 of the surviving cohort, not the
+    // probabilities of the window's disease chart: draw those, titled as such.
+    const auto baseline = LoadResultGrid(folder, "Base_Prev", "[B] ");
+    const auto scenario = LoadResultGrid(folder, "Sce_Prev", "[S] ");
+    const TS64runSpec spec = RunRecordOf(folder, *baseline);
+    // The footnote explains the disease-days after the names: only with "name+weight".
+    plots.LegendLastLine = false;
+    for (const auto& [key, value] : settings)
+      if (SameText(key, DrawKey::kLegendType)) plots.LegendLastLine = value == "name+weight";
+    plots.settingOverrides.insert(plots.settingOverrides.begin(),
+                                  {{DrawKey::kTitleY, "cases per 100,000 of the surviving cohort [alive + has disease]"},
+                                   {DrawKey::kLegendType, "name only"},
+                                   {DrawKey::kDecimalsY, "0"}});
+    drawn = plots.drawDiseases(*baseline, *scenario, spec);
+  } else if (o.kind == "cost-differences" || o.kind == "cumulative-cost-differences") {
+    const auto costs = LoadResultGrid(folder, "Diff_Costs");
+    const int row = o.kind == "cost-differences" ? kCombinedCostsRow : kCumulativeCombinedCostsRow;
+    if (costs->RowCount() <= row) throw TDataError{"Diff_Costs.txt has no row " + std::to_string(row)};
+    drawn = plots.DrawCostRow(*costs, row, RunRecordOf(folder, *costs));
+  } else {  // row
+    const auto grid = LoadResultGrid(folder, o.grid);
+    drawn = plots.DrawDiseaseRow(*grid, RowOf(*grid, o.row.empty() ? "1" : o.row), RunRecordOf(folder, *grid));
+  }
+  if (!drawn) throw TDataError{"Nothing was drawn"};
+  const std::string error = SavePicture(plotFrame, o.out);
+  if (!error.empty()) throw TDataError{error};
+  std::fprintf(stderr, "Wrote %s (%dx%d)\n", o.out.c_str(), o.width, o.height);
+  return 0;
+}
+
+}  // namespace
+
+void AddChartCommand(CLI::App& app, std::function<int()>& run) {
+  auto o = std::make_shared<TChartOptions>();
+  CLI::App* cmd = app.add_subcommand("chart", "Draw a chart of a run folder as PNG, JPEG or SVG (by --out's extension)");
+  cmd->add_option("--run", o->runFolder, "Run output folder")->required();
+  cmd->add_option("--kind", o->kind, "Chart to draw")
+      ->required()
+      ->check(CLI::IsMember({"diseases", "cost-differences", "cumulative-cost-differences", "row", "population"}));
+  cmd->add_option("--out", o->out, "Picture to write: .png, .jpg/.jpeg or .svg")->required();
+  cmd->add_option("--width", o->width, "Picture width in pixels")->check(CLI::Range(100, 10000));
+  cmd->add_option("--height", o->height, "Picture height in pixels")->check(CLI::Range(100, 10000));
+  cmd->add_option("--grid", o->grid, "row: result file of the run folder, without .txt (default Diff_Prev)");
+  cmd->add_option("--row", o->row, "row: row number (1 is the first row below the years) or row title");
+  cmd->add_option("--range", o->range, "population: 0 all ages, 1 [1 to 18], 2 [18 to 100], 3 [18 to 39], "
+                                       "4 [40 to 64], 5 [65 to 100]")
+      ->check(CLI::Range(0, 5));
+  cmd->add_option("--base", o->base, "population: program folder (default: the run folder's)");
+  cmd->add_option("--graph-type", o->graphType, "line, line filled, line layered, blob, superimposeBlob, histogram");
+  cmd->add_option("--legend", o->legend, "no legend, name only, name+weight");
+  cmd->add_option("--title-x", o->titleX, "Title of the x axis");
+  cmd->add_option("--title-y", o->titleY, "Title of the y axis");
+  cmd->add_option("--show-x-title", o->showX, "true or false");
+  cmd->add_option("--show-y-title", o->showY, "true or false");
+  cmd->add_option("--zero-y-axis", o->zeroY, "true: the y axis starts at 0 and a negative value ends the chart");
+  cmd->add_option("--y-decimals", o->yDecimals, "Decimals of the y labels")->check(CLI::Range(0, 15));
+  cmd->add_option("--y-unit", o->yUnit, "Divisor of every y value");
+  cmd->add_option("--y-min", o->yMin, "Fixed scale: lowest y value");
+  cmd->add_option("--y-max", o->yMax, "Fixed scale: highest y value");
+  cmd->add_option("--x-min", o->xMin, "Fixed scale: first x value");
+  cmd->add_option("--x-max", o->xMax, "Fixed scale: last x value");
+  cmd->add_option("--set", o->sets, "Any draw-list setting: \"KEY=VALUE\" (repeatable)");
+  cmd->callback([&run, o] {
+    run = [o] {
+      try {
+        return DrawChart(*o);
+      } catch (const TUsageError& e) {
+        std::fprintf(stderr, "Error: %s\n", e.text.c_str());
+        return 2;
+      } catch (const TDataError& e) {
+        std::fprintf(stderr, "Error: %s\n", e.text.c_str());
+        return 1;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error: %s\n", e.what());
+        return 1;
+      }
+    };
+  });
+}
+
+}  // namespace vantrosk::cli

@@ -1,0 +1,89 @@
+// "vantrosk-cli chart" on a run of the shipped data: every kind, in each picture format, at
+// the requested size; and its exit codes.
+
+#include <QImage>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace vantrosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Cli(const std::string& args) {
+  const std::string command = std::string(VANTROSK_CLI) + " " + args + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class ChartCommandTest : public ::testing::Test {
+ protected:
+  // One run of the shipped PM2.5 setup in a scratch copy of the program folder, for all tests.
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("vantrosk-chart-cli-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(test::ProgramDir(), root_ / "program", fs::copy_options::recursive);
+    ASSERT_EQ(Cli("run --pollutant pm25 --base " + Quoted(root_ / "program")), 0);
+    for (const auto& area : fs::directory_iterator(root_ / "program" / "Output"))
+      for (const auto& run : fs::directory_iterator(area.path())) runFolder_ = run.path();
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  static int Chart(const std::string& args, const fs::path& out) {
+    return Cli("chart --run " + Quoted(runFolder_) + " " + args + " --out " + Quoted(out));
+  }
+
+  static fs::path root_, runFolder_;
+};
+fs::path ChartCommandTest::root_, ChartCommandTest::runFolder_;
+
+TEST_F(ChartCommandTest, WritesEveryKindInEveryFormatAtTheRequestedSize) {
+  ASSERT_FALSE(runFolder_.empty());
+  const std::string kinds[] = {"--kind diseases", "--kind cost-differences", "--kind cumulative-cost-differences",
+                               "--kind row --grid Diff_Prev --row 2", "--kind population --range 0",
+                               "--kind population --range 4"};
+  int i = 0;
+  for (const std::string& kind : kinds) {
+    for (const char* ext : {"png", "jpg", "svg"}) {
+      const fs::path out = root_ / ("chart" + std::to_string(i++) + "." + ext);
+      ASSERT_EQ(Chart(kind + " --width 640 --height 480", out), 0) << kind << " " << ext;
+      const QString name = QString::fromStdString(out.string());
+      if (std::string(ext) == "svg") {
+        QSvgRenderer svg(name);
+        ASSERT_TRUE(svg.isValid()) << out;
+        EXPECT_EQ(svg.defaultSize(), QSize(640, 480)) << out;
+      } else {
+        const QImage image(name);
+        ASSERT_FALSE(image.isNull()) << out;
+        EXPECT_EQ(image.size(), QSize(640, 480)) << out;
+      }
+    }
+  }
+}
+
+TEST_F(ChartCommandTest, DrawListOptionsAreChecked) {
+  const fs::path out = root_ / "options.png";
+  EXPECT_EQ(Chart("--kind row --row \"[B-S]stroke\" --graph-type \"line filled\" --legend \"name only\" "
+                  "--y-decimals 3 --y-min -10 --y-max 10 --set \"title grid=Stroke\"",
+                  out),
+            0);
+  EXPECT_EQ(Chart("--kind diseases --graph-type pie", out), 2);
+  EXPECT_EQ(Chart("--kind diseases --set \"colour=red\"", out), 2);
+  EXPECT_EQ(Chart("--kind row --row 99", out), 2);
+  EXPECT_EQ(Chart("--kind diseases", root_ / "chart.gif"), 2);
+  EXPECT_EQ(Cli("chart --run " + Quoted(root_ / "no-such-run") + " --kind diseases --out " + Quoted(out)), 1);
+  EXPECT_EQ(Chart("--kind diseases", root_ / "no-such-folder" / "chart.png"), 1);
+}
+
+}  // namespace
+}  // namespace vantrosk

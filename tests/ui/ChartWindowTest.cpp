@@ -1,0 +1,184 @@
+// The "Graphics" page as a user drives it: population trees from the View/Graphs menu, the cost
+// charts of the main menu, the grid pop-ups, the picture's menu, resizing and saving.
+
+#include <QAction>
+#include <QImage>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "charts/Display.h"
+#include "charts/MultiDraw.h"
+#include "charts/ResultPlots.h"
+#include "engine/CohortRun.h"
+#include "engine/Tool64.h"
+#include "ui/ChartView.h"
+#include "ui/GridView.h"
+#include "ui/Launcher.h"
+#include "ui/MainWindow.h"
+#include "ui/Text.h"
+
+using namespace vantrosk;
+using namespace vantrosk::ui;
+using namespace vantrosk::uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 600000;
+
+TMainWindow* OpenPm25(TIntroWindow& launcher) {
+  launcher.Button(QStringLiteral("PM2.5 Scenario Settings"))->click();
+  return launcher.MainWindow();
+}
+
+bool WaitForWork(TMainWindow& main) {
+  return QTest::qWaitFor([&] { return !main.IsRunning(); }, kRunTimeoutMs);
+}
+
+QAction* Action(QWidget& window, const QString& text) {
+  for (QAction* a : window.findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+// Pixels of exactly this colour (the pyramid's bar fills, the red of a negative bar).
+int CountColour(const QImage& image, QRgb rgb) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) ++n;
+  return n;
+}
+
+bool OnGraphicsPage(TMainWindow& main) {
+  return main.PageShown(TMainWindow::pgGraphics) && main.Pages()->currentIndex() == TMainWindow::pgGraphics;
+}
+
+// Selects a row of a result grid's view and triggers its pop-up command.
+void PopUp(TMainWindow& main, const std::string& grid, int row) {
+  TGridView* view = main.GridView(grid);
+  QVERIFY(view);
+  view->setCurrentIndex(view->model()->index(row, 1));
+  QVERIFY(!view->actions().isEmpty());
+  view->actions().front()->trigger();
+}
+
+}  // namespace
+
+class TChartWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void populationTreeBeforeAnyRunInitialisesFirst();
+  void resultChartsAfterARun();
+};
+
+void TChartWindowTest::populationTreeBeforeAnyRunInitialisesFirst() {
+  TScratchProgram program;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenPm25(launcher);
+  QVERIFY(main);
+  TChartView* chart = main->ChartView();
+  QVERIFY(chart);
+  QVERIFY(!main->PageShown(TMainWindow::pgGraphics));
+
+  // Before any run: a resize draws nothing, the picture menu's commands refuse.
+  chart->resize(500, 400);
+  QVERIFY(!chart->Frame().HasDrawing());
+  chart->RunMenuCommand(QStringLiteral("cycle graphmode"));
+  QTRY_COMPARE(boxes.texts.size(), 1);
+  QCOMPARE(boxes.texts[0], QStringLiteral("The drawlist has an insufficient number of columns selected"));
+  QVERIFY(!Action(*main, QStringLiteral("Draw Cost Differences by year"))->isVisible());
+
+  // The tree of the setup's area: the run is initialised first, then the pyramid is shown.
+  QAction* tree = Action(*main, QStringLiteral("population tree [40 to 64]"));
+  QVERIFY(tree);
+  tree->trigger();
+  QVERIFY(WaitForWork(*main));
+  QCOMPARE(ToQ(main->Tool().runSpec.area), QStringLiteral("England"));
+  QVERIFY(OnGraphicsPage(*main));
+  QVERIFY(chart->Frame().HasDrawing());
+  const QImage picture = chart->Frame().picture();
+  QCOMPARE(picture.size(), chart->size());
+  QVERIFY(CountColour(picture, qRgb(240, 128, 128)) > 1000);  // male bars
+  QVERIFY(CountColour(picture, qRgb(238, 130, 238)) > 1000);  // female bars
+  QCOMPARE(boxes.texts.size(), 1);
+  main->close();
+}
+
+void TChartWindowTest::resultChartsAfterARun() {
+  TScratchProgram program;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenPm25(launcher);
+  QVERIFY(main);
+  main->resize(1366, 768);
+  main->show();
+  main->RunButton()->click();
+  QVERIFY(WaitForWork(*main));
+  QVERIFY(main->Run().resultsAvailable);
+  TChartView* chart = main->ChartView();
+  const TmultiDraw& drawList = chart->DrawList();
+
+  // A disease item of the graph menu: its scenario row leaves the disease chart.
+  const QString firstDisease = ToQ(main->Tool().diseaseMenuItems.at(0));
+  main->Pages()->setCurrentIndex(TMainWindow::pgGraphics);
+  chart->RunMenuCommand(firstDisease);
+  QVERIFY(OnGraphicsPage(*main));
+  const int diseases = static_cast<int>(main->Tool().diseaseMenuItems.size());
+  QCOMPARE(drawList.Count(), 1 + diseases + diseases - 1);
+  QCOMPARE(ToQ(drawList.Setting("legend type")), QStringLiteral("name+weight"));
+  chart->RunMenuCommand(QStringLiteral("cycle graphmode"));
+  QCOMPARE(ToQ(drawList.Setting("graph type")), QStringLiteral("line layered"));
+  QCOMPARE(chart->Frame().picture().size(), chart->size());
+
+  // The grid pop-ups: row 0 (the years) draws nothing; a disease row draws its histogram.
+  main->Pages()->setCurrentIndex(TMainWindow::pgCounts);
+  PopUp(*main, "StringGrid7", 0);
+  QCOMPARE(main->Pages()->currentIndex(), int(TMainWindow::pgCounts));
+  PopUp(*main, "StringGrid7", 2);
+  QVERIFY(OnGraphicsPage(*main));
+  QVERIFY(ToQ(drawList.Setting("title y-axis")).startsWith(QStringLiteral("Difference in ")));
+  QCOMPARE(ToQ(drawList.Setting("graph type")), QStringLiteral("histogram"));
+  PopUp(*main, "DifferenceCosts", kCombinedCostsRow);
+  QCOMPARE(ToQ(drawList.Entry(1).Title()), QStringLiteral("[B-S] Combined Costs"));
+
+  // The main menu's cost chart, then the short picture menu.
+  QAction* cumulative = Action(*main, QStringLiteral("Draw Cumulative Cost Differences by year"));
+  QVERIFY(cumulative && cumulative->isVisible());
+  main->Pages()->setCurrentIndex(TMainWindow::pgSetup);
+  cumulative->trigger();
+  QVERIFY(OnGraphicsPage(*main));
+  QCOMPARE(ToQ(drawList.Entry(1).Title()), QStringLiteral("[B-S] Cumulative Combined Costs"));
+  QCOMPARE(ToQ(drawList.Setting("title y-axis")),
+           QStringLiteral("Combined cost differences [B-S] [units in M/100,000]"));
+  QCOMPARE(chart->Plots().PictureMenu(main->Tool().diseaseMenuItems).size(), size_t(3));
+  chart->RunMenuCommand(QStringLiteral("increase y-axis precision"));
+  QCOMPARE(ToQ(drawList.Setting("decimalPts y-axis")), QStringLiteral("1"));
+
+  // Resizing draws the same chart at the new size.
+  main->resize(900, 650);
+  QTRY_VERIFY(chart->Frame().Width() == chart->width() && chart->Frame().Height() == chart->height());
+  QCOMPARE(chart->Frame().picture().size(), chart->size());
+  QCOMPARE(ToQ(drawList.Entry(1).Title()), QStringLiteral("[B-S] Cumulative Combined Costs"));
+
+  // Saved under exactly the chosen name: JPEG without a known extension, else by extension.
+  const fs::path jpeg = program.path() / "cumulative costs";
+  const fs::path svg = program.path() / "costs.svg";
+  QVERIFY(chart->SavePictureTo(PathToQ(jpeg)));
+  QVERIFY(chart->SavePictureTo(PathToQ(svg)));
+  QCOMPARE(QImage(PathToQ(jpeg), "JPEG").size(), chart->size());
+  QSvgRenderer renderer(PathToQ(svg));
+  QVERIFY(renderer.isValid());
+  QCOMPARE(renderer.defaultSize(), chart->size());
+  QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+  main->close();
+}
+
+QTEST_MAIN(TChartWindowTest)
+#include "ChartWindowTest.moc"
