@@ -33,4 +33,9 @@ void AddRestoreDefaultsCommand(CLI::App& app, std::function<int()>& run);
 // Registers "psa --pollutant no2|pm25 ... --draws N --seed S": probabilistic sensitivity analysis.
 void AddPsaCommand(CLI::App& app, std::function<int()>& run);
 
+// Registers "verify RUNFOLDER": repeat a run from its manifest and compare.
+void AddVerifyCommand(CLI::App& app, std::function<int()>& run);
+// Registers "batch PLAN [--shard i/n]" and "batch merge FILES...".
+void AddBatchCommand(CLI::App& app, std::function<int()>& run);
+
 }  // namespace vantrosk::cli

@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
+#include "cli/RunSummary.h"
 #include "engine/CohortRun.h"
 #include "engine/Psa.h"
 #include "engine/SetupRows.h"
@@ -33,8 +34,6 @@ struct TRunOptions {
   std::string engine = "fast";
   int threads = 0;
 };
-
-nlohmann::json OrNull(const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
 
 // The currency of the disease costs (the direct-cost unit of the first disease that names one).
 std::string Currency(const TDiseaseList& diseases) {
@@ -59,6 +58,7 @@ int RunCohortCommand(const TRunOptions& o) {
   TCohortRun run(tool);
   run.engine = o.engine == "reference" ? seReference : seFast;
   run.threads = o.threads;
+  run.shippedFolder = VANTROSK_DEFAULT_PROGRAM_DIR;
   const auto start = std::chrono::steady_clock::now();
   // Results on screen are not enough here: the run's files must have been written too.
   const bool ok = run.RunCohortButtonClick() && run.results.saved;

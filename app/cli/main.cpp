@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddXlsxDumpCommand(app, run);
   vantrosk::cli::AddWorkbookCommand(app, run);
   vantrosk::cli::AddRestoreDefaultsCommand(app, run);
+  vantrosk::cli::AddVerifyCommand(app, run);
+  vantrosk::cli::AddBatchCommand(app, run);
 
   return vantrosk::cli::ParseAndRun(app, argc, argv, run);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/AnalystFiles.h"
 #include "engine/RiskTraj.h"
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
@@ -153,9 +154,11 @@ bool TCohortRun::RunCohortButtonClick() {
   TDialog& dialog = tool_.Dialog();
   bool ok = false;
   cancelled = false;
+  startTime = std::chrono::system_clock::now();
   try {
     ok = RunTrjList();
     if (ok) RunCohort();
+    if (ok && results.saved) results.saved = SaveAnalystFiles(tool_, *this);
   } catch (const std::runtime_error& e) {
     // EConvertError, EFileError, EDataFileError: shown, the grids stay as far as they got.
     dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
