@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,11 +18,10 @@
 #include <vector>
 
 #include "cli/BatchPlan.h"
-#include "cli/CohortJob.h"
+#include "cli/BatchRunner.h"
+#include "engine/Tool64.h"
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
-#include "cli/RunSummary.h"
-#include "engine/RunManifest.h"
 #include "engine/SetupRows.h"
 #include "platform/Csv.h"
 #include "platform/Dialog.h"
@@ -120,80 +117,11 @@ void CheckPlan(TBatchPlan& plan, const fs::path& base, TPlanChecker& checker) {
   }
 }
 
-std::string FigureText(const nlohmann::ordered_json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return v.get<std::string>();
-  return v.dump();
-}
-
-struct TJobRow {
-  bool ok = false;
-  std::vector<std::string> fields;
-};
-
-class TBatchRunner {
- public:
-  TBatchRunner(const TBatchPlan& plan, const fs::path& base, TStepEngine engine, int threads)
-      : plan_(plan), base_(base), engine_(engine), threads_(threads) {}
-
-  std::vector<std::string> Header(const std::vector<std::string>& figureKeys) const {
-    std::vector<std::string> h = {"job", "jobs", "pollutant", "area"};
-    h.insert(h.end(), plan_.columns.begin(), plan_.columns.end());
-    h.insert(h.end(), {"ok", "message", "runFolder", "startTime"});
-    h.insert(h.end(), figureKeys.begin(), figureKeys.end());
-    return h;
-  }
-
-  TJobRow Run(const TPlanJob& job, const std::vector<std::string>& figureKeys) const {
-    TCohortJobSpec spec;
-    spec.base = base_;
-    spec.riskFactor = RiskFactorOf(job.pollutant);
-    spec.area = job.area;
-    for (const auto& [key, value] : job.settings) spec.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
-    spec.engine = engine_;
-    spec.threads = threads_;
-    TRecordingDialog dialog;
-    TCohortJob result;
-    try {
-      result = RunCohortJob(spec, dialog);
-    } catch (const std::exception& e) {
-      result.ok = false;
-      result.error = e.what();
-    }
-    TJobRow row;
-    row.ok = result.ok;
-    row.fields = {std::to_string(job.number), std::to_string(plan_.jobs.size()), job.pollutant,
-                  job.area.empty() && result.tool ? Cp1252ToUtf8(result.tool->SetupValue(kKeyArea)) : job.area};
-    for (const auto& setting : job.settings) row.fields.push_back(setting.second);
-    std::string folder, start;
-    if (result.run && result.tool && !result.tool->runSpec.runId.empty()) {
-      std::error_code ec;
-      if (fs::is_directory(result.tool->RunFolder(), ec)) folder = Cp1252ToUtf8(result.tool->RunFolder().string());
-      start = IsoUtcTime(result.run->startTime);
-    }
-    row.fields.insert(row.fields.end(), {result.ok ? "true" : "false", result.error, folder, start});
-    if (result.ok) {
-      const nlohmann::ordered_json figures = RunSummaryJson(*result.tool, *result.run, true);
-      for (const std::string& key : figureKeys) row.fields.push_back(FigureText(figures.value(key, nlohmann::ordered_json())));
-    } else {
-      row.fields.resize(row.fields.size() + figureKeys.size());
-    }
-    return row;
-  }
-
- private:
-  const TBatchPlan& plan_;
-  fs::path base_;
-  TStepEngine engine_;
-  int threads_;
-};
-
 // "37/100 runs, 1 failed" as a bar on a terminal, else one line per finished run (logs).
 class TBatchProgress {
  public:
   TBatchProgress(size_t total) : total_(total), terminal_(::isatty(::fileno(stderr)) != 0) {}
   void Done(const TPlanJob& job, bool ok, const std::string& error) {
-    std::lock_guard lock(mutex_);
     ++done_;
     if (!ok) ++failed_;
     if (terminal_) {
@@ -210,12 +138,11 @@ class TBatchProgress {
   size_t Failed() const { return failed_; }
 
  private:
-  std::mutex mutex_;
   size_t total_, done_ = 0, failed_ = 0;
   bool terminal_;
 };
 
-void PrintTable(const std::vector<std::string>& header, const std::vector<TJobRow>& rows) {
+void PrintTable(const std::vector<std::string>& header, const std::vector<TBatchRow>& rows) {
   const std::vector<std::string> shown = {"job", "pollutant", "area", "ok", "lifeExpectancyGain", "dalyGain",
                                           "costDifference"};
   std::vector<size_t> columns;
@@ -227,7 +154,7 @@ void PrintTable(const std::vector<std::string>& header, const std::vector<TJobRo
   std::vector<std::vector<std::string>> cells;
   cells.push_back({});
   for (size_t c : columns) cells.back().push_back(header[c]);
-  for (const TJobRow& row : rows) {
+  for (const TBatchRow& row : rows) {
     cells.push_back({});
     for (size_t c : columns) {
       std::string text = row.fields[c];
@@ -272,17 +199,12 @@ int RunBatch(const TBatchOptions& o) {
 
   TBatchPlan plan;
   TPlanChecker checker;
-  std::vector<std::string> figureKeys;
   try {
     const TValueListEditor& editor = checker.Tool(base, "no2").setup.ValueListEditor1;
     std::vector<std::string> areas;
     for (const std::string& area : editor.ItemProps(editor.FindRow(kKeyArea)).PickList) areas.push_back(Cp1252ToUtf8(area));
     plan = ReadBatchPlan(o.plan, areas);
     CheckPlan(plan, base, checker);
-    TTool64& tool = checker.Tool(base, "no2");
-    TCohortRun blank(tool);
-    const nlohmann::ordered_json figures = RunSummaryJson(tool, blank, false);
-    for (const auto& item : figures.items()) figureKeys.push_back(item.key());
   } catch (const std::runtime_error& e) {
     return Fail(2, e.what());
   }
@@ -300,24 +222,15 @@ int RunBatch(const TBatchOptions& o) {
   std::fprintf(stderr, "Batch %s: %zu of %zu runs%s, %d at once, in %s\n", o.plan.c_str(), mine.size(), plan.jobs.size(),
                shardCount > 1 ? (" (shard " + o.shard + ")").c_str() : "", workers, base.c_str());
   const auto started = std::chrono::steady_clock::now();
-  TBatchRunner runner(plan, base, o.engine == "reference" ? seReference : seFast, o.threads);
   TBatchProgress progress(mine.size());
-  std::vector<TJobRow> rows(mine.size());
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> pool;
-  for (int w = 0; w < workers; ++w)
-    pool.emplace_back([&] {
-      for (size_t k; (k = next++) < mine.size();) {
-        rows[k] = runner.Run(*mine[k], figureKeys);
-        progress.Done(*mine[k], rows[k].ok, rows[k].fields[4 + plan.columns.size() + 1]);
-      }
-    });
-  for (std::thread& t : pool) t.join();
+  const TBatchSettings settings{base, o.engine == "reference" ? seReference : seFast, workers, o.threads};
+  const std::vector<TBatchRow> rows =
+      RunBatchJobs(plan, mine, settings, [&](const TPlanJob& job, const TBatchRow& row) { progress.Done(job, row.ok, row.message); });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  const std::vector<std::string> header = runner.Header(figureKeys);
+  const std::vector<std::string> header = BatchHeader(plan, base);
   std::string text = CsvLine(header);
-  for (const TJobRow& row : rows) text += CsvLine(row.fields);
+  for (const TBatchRow& row : rows) text += CsvLine(row.fields);
   try {
     WriteFileAtomically(out, text);
   } catch (const EFileError& e) {
