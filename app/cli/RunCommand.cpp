@@ -124,6 +124,13 @@ int RunCohortCommand(const TRunOptions& o) {
                 s.lifeExpectancyBaseline, s.lifeExpectancyScenario,
                 s.lifeExpectancyScenario - s.lifeExpectancyBaseline);
     std::printf("DALYs [gain per person]: %.4f years\n", s.dalyBaseline - s.dalyScenario);
+    const nlohmann::ordered_json area = RunSummaryJson(tool, run, ok);
+    if (!area["cohortSize"].is_null())
+      std::printf("In the area (cohort of %.0f people): %.0f life-years gained, %.0f DALYs avoided, %.0f prevalent "
+                  "case-years avoided, %.0f deaths avoided by the stop year\n",
+                  area["cohortSize"].get<double>(), area["lifeYearsGained"].get<double>(),
+                  area["dalysAvoided"].get<double>(), area["caseYearsAvoided"].get<double>(),
+                  area["deathsAvoidedByStopYear"].get<double>());
     const std::string currency = Currency(tool.diseaseList);
     std::printf("Disease costs per person (present value, %s): baseline %.2f, scenario %.2f\n", currency.c_str(),
                 e.baselineCost, e.scenarioCost);

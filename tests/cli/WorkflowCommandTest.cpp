@@ -22,13 +22,15 @@ namespace fs = std::filesystem;
 using test::Quoted;
 using test::RunCli;
 
-// A run of the fixture's North East PM2.5 data; returns its run folder.
-fs::path FixtureRun(const test::ProgramCopy& program, const std::string& extra = {}) {
+// A run of the fixture's North East PM2.5 data; returns its run folder (and its summary).
+fs::path FixtureRun(const test::ProgramCopy& program, const std::string& extra = {}, nlohmann::json* summary = nullptr) {
   const test::TCliResult r = RunCli("run --pollutant pm25 --area 'North East' --json --base " +
                                         Quoted(program.base()) + " " + extra,
                                     program.root());
   EXPECT_EQ(r.status, 0) << r.err;
-  return nlohmann::json::parse(r.out).at("runFolder").get<std::string>();
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  if (summary) *summary = j;
+  return j.at("runFolder").get<std::string>();
 }
 
 std::vector<std::vector<std::string>> GridFile(const fs::path& file) {
@@ -62,7 +64,8 @@ std::string WithoutArm(const std::string& label) {
 
 TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
   test::ProgramCopy program;
-  const fs::path folder = FixtureRun(program, "--set 'Show Diseases by stage=true'");
+  nlohmann::json summary;
+  const fs::path folder = FixtureRun(program, "--set 'Show Diseases by stage=true' --set 'stop year=2025'", &summary);
 
   const std::vector<TCsvRecord> results = Csv(folder / "results.csv");
   ASSERT_FALSE(results.empty());
@@ -108,9 +111,21 @@ TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
       }
     EXPECT_EQ((rowsOf[{g.arm, g.measure}]), cells) << g.file;
   }
-  // The count grids: the number alive first, the cohort's people.
-  EXPECT_EQ(GridFile(folder / "Base_Counts.txt")[1][0], "[B] Number alive");
-  EXPECT_EQ(GridFile(folder / "Diff_Counts.txt")[1][0], "[B-S] Number alive");
+  // The count grids: the number alive first, the cohort's people; the summary's figures for the
+  // area are their differences (from the unrounded values: within half a person per cell).
+  const auto base = GridFile(folder / "Base_Counts.txt"), diff = GridFile(folder / "Diff_Counts.txt");
+  EXPECT_EQ(base[1][0], "[B] Number alive");
+  EXPECT_EQ(diff[1][0], "[B-S] Number alive");
+  EXPECT_EQ(summary.at("cohortSize").get<double>(), std::stod(base[1][1]));  // nobody has died in the first year
+  double caseYears = 0;
+  size_t cells = 0;
+  for (size_t r = 2; r < diff.size(); ++r)
+    for (size_t c = 1; c < diff[r].size(); ++c, ++cells) caseYears += std::stod(diff[r][c]);
+  EXPECT_NEAR(summary.at("caseYearsAvoided").get<double>(), caseYears, 0.5 * cells + 1);
+  EXPECT_NEAR(summary.at("deathsAvoidedByStopYear").get<double>(), -std::stod(diff[1].back()), 1.0);
+  EXPECT_GT(summary.at("deathsAvoidedByStopYear").get<double>(), 0);
+  EXPECT_NEAR(summary.at("lifeYearsGained").get<double>(),
+              summary.at("lifeExpectancyGain").get<double>() * summary.at("cohortSize").get<double>(), 1e-6);
 }
 
 TEST(CliWorkflow, ManifestHashesFollowTheInputsAndVerifyReportsTheChange) {
