@@ -2,10 +2,10 @@
 // in a scratch copy of the program folder: several runs at once with one thread each, against
 // one run at a time with the trajectories spread over the threads. Wall time (UseRealTime).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "cli/BatchPlan.h"
 #include "cli/BatchRunner.h"
@@ -32,7 +32,8 @@ struct TScratchProgram {
 
 TBatchPlan HundredRuns(const TScratchProgram& program) {
   const fs::path planFile = program.root / "plan.csv";
-  WriteFileBytes(planFile, "pollutant,no2,pm25\narea,all\nshare,20,40,60,80,100%: attributable to air pollution\n");
+  WriteFileBytes(planFile,
+                 "pollutant,no2,pm25\narea,all\nshare,20,40,60,80,100%: attributable to air pollution\n");
   TSilentDialog dialog;
   TTool64 tool(program.base, rf_no2, dialog);
   tool.LoadSetup();
@@ -45,7 +46,8 @@ void BM_Batch100(benchmark::State& state) {
   const TBatchPlan plan = HundredRuns(program);
   std::vector<const TPlanJob*> jobs;
   for (const TPlanJob& job : plan.jobs) jobs.push_back(&job);
-  const TBatchSettings settings{program.base, seFast, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  const TBatchSettings settings{program.base, seFast, static_cast<int>(state.range(0)),
+                                static_cast<int>(state.range(1))};
   size_t failed = 0;
   for (auto _ : state) {
     for (const TBatchRow& row : RunBatchJobs(plan, jobs, settings, {})) failed += !row.ok;
@@ -57,7 +59,13 @@ void BM_Batch100(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failed);
 }
 // (runs at once, threads per run)
-BENCHMARK(BM_Batch100)->Args({2, 1})->Args({1, 2})->Args({1, 1})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Batch100)
+    ->Args({2, 1})
+    ->Args({1, 2})
+    ->Args({1, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vantrosk::cli

@@ -19,10 +19,10 @@
 
 #include "cli/BatchPlan.h"
 #include "cli/BatchRunner.h"
-#include "engine/Tool64.h"
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
 #include "engine/SetupRows.h"
+#include "engine/Tool64.h"
 #include "platform/Csv.h"
 #include "platform/Dialog.h"
 #include "platform/Errors.h"
@@ -55,7 +55,9 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-TRiskFactorType RiskFactorOf(const std::string& pollutant) { return pollutant == "pm25" ? rf_pm25 : rf_no2; }
+TRiskFactorType RiskFactorOf(const std::string& pollutant) {
+  return pollutant == "pm25" ? rf_pm25 : rf_no2;
+}
 
 // A setup of each pollutant of the plan, loaded once, to check the plan's values against.
 struct TPlanChecker {
@@ -77,7 +79,8 @@ std::string ChangeableRows(const TTool64& tool) {
   const TValueListEditor& editor = tool.setup.ValueListEditor1;
   for (int r = 0; r < editor.RowCount(); ++r) {
     const std::string key = editor.Key(r);
-    if (key == kSeparatorKey || key == kKeyArea || (editor.ItemProps(r).ReadOnly && editor.ItemProps(r).PickList.empty()))
+    if (key == kSeparatorKey || key == kKeyArea ||
+        (editor.ItemProps(r).ReadOnly && editor.ItemProps(r).PickList.empty()))
       continue;
     rows += ", \"" + Cp1252ToUtf8(key) + "\"";
   }
@@ -103,11 +106,13 @@ void CheckPlan(TBatchPlan& plan, const fs::path& base, TPlanChecker& checker) {
         if (!tool.setup.ChooseValue(Utf8ToCp1252(key), Utf8ToCp1252(value), why)) {
           std::string message = Cp1252ToUtf8(why);
           if (tool.setup.ValueListEditor1.FindRow(Utf8ToCp1252(key)) < 0)
-            message = "unknown key \"" + line.key + "\"; a plan line starts with pollutant, area, share or a setup row: " +
+            message = "unknown key \"" + line.key +
+                      "\"; a plan line starts with pollutant, area, share or a setup row: " +
                       ChangeableRows(tool).substr(2);
           throw EDataFileError(name, line.line, message + " (pollutant " + pollutant + ")");
         }
-        spelling[{pollutant, area ? "area" : line.key, value}] = Cp1252ToUtf8(tool.SetupValue(Utf8ToCp1252(key)));
+        spelling[{pollutant, area ? "area" : line.key, value}] =
+            Cp1252ToUtf8(tool.SetupValue(Utf8ToCp1252(key)));
       }
     }
   }
@@ -130,8 +135,8 @@ class TBatchProgress {
                    std::string(width - filled, '-').c_str(), done_, total_, failed_);
       if (done_ == total_) std::fprintf(stderr, "\n");
     } else {
-      std::fprintf(stderr, "run %zu/%zu: job %d %s %s: %s\n", done_, total_, job.number, job.pollutant.c_str(),
-                   job.area.c_str(), ok ? "ok" : error.c_str());
+      std::fprintf(stderr, "run %zu/%zu: job %d %s %s: %s\n", done_, total_, job.number,
+                   job.pollutant.c_str(), job.area.c_str(), ok ? "ok" : error.c_str());
     }
     std::fflush(stderr);
   }
@@ -143,14 +148,15 @@ class TBatchProgress {
 };
 
 void PrintTable(const std::vector<std::string>& header, const std::vector<TBatchRow>& rows) {
-  const std::vector<std::string> shown = {"job", "pollutant", "area", "ok", "lifeExpectancyGain", "dalyGain",
-                                          "costDifference"};
+  const std::vector<std::string> shown = {"job",      "pollutant",     "area", "ok", "lifeExpectancyGain",
+                                          "dalyGain", "costDifference"};
   std::vector<size_t> columns;
   for (const std::string& name : shown)
     for (size_t c = 0; c < header.size(); ++c)
       if (header[c] == name) columns.push_back(c);
   // The plan's own columns after the area.
-  for (size_t c = 4; c < header.size() && header[c] != "ok"; ++c) columns.insert(columns.begin() + 3 + (c - 4), c);
+  for (size_t c = 4; c < header.size() && header[c] != "ok"; ++c)
+    columns.insert(columns.begin() + 3 + (c - 4), c);
   std::vector<std::vector<std::string>> cells;
   cells.push_back({});
   for (size_t c : columns) cells.back().push_back(header[c]);
@@ -168,7 +174,8 @@ void PrintTable(const std::vector<std::string>& header, const std::vector<TBatch
     for (size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
   for (const auto& line : cells) {
     std::string text;
-    for (size_t c = 0; c < line.size(); ++c) text += line[c] + std::string(widths[c] - line[c].size() + 2, ' ');
+    for (size_t c = 0; c < line.size(); ++c)
+      text += line[c] + std::string(widths[c] - line[c].size() + 2, ' ');
     std::printf("%s\n", text.substr(0, text.find_last_not_of(' ') + 1).c_str());
   }
 }
@@ -202,7 +209,8 @@ int RunBatch(const TBatchOptions& o) {
   try {
     const TValueListEditor& editor = checker.Tool(base, "no2").setup.ValueListEditor1;
     std::vector<std::string> areas;
-    for (const std::string& area : editor.ItemProps(editor.FindRow(kKeyArea)).PickList) areas.push_back(Cp1252ToUtf8(area));
+    for (const std::string& area : editor.ItemProps(editor.FindRow(kKeyArea)).PickList)
+      areas.push_back(Cp1252ToUtf8(area));
     plan = ReadBatchPlan(o.plan, areas);
     CheckPlan(plan, base, checker);
   } catch (const std::runtime_error& e) {
@@ -212,20 +220,24 @@ int RunBatch(const TBatchOptions& o) {
   std::vector<const TPlanJob*> mine;
   for (const TPlanJob& job : plan.jobs)
     if ((job.number - 1) % shardCount == shardIndex - 1) mine.push_back(&job);
-  const fs::path out = !o.out.empty() ? fs::path(o.out)
-                       : shardCount == 1
-                           ? fs::path("batch.csv")
-                           : fs::path("batch-" + std::to_string(shardIndex) + "-of-" + std::to_string(shardCount) + ".csv");
+  const fs::path out =
+      !o.out.empty() ? fs::path(o.out)
+      : shardCount == 1
+          ? fs::path("batch.csv")
+          : fs::path("batch-" + std::to_string(shardIndex) + "-of-" + std::to_string(shardCount) + ".csv");
 
-  const int workers = std::max(1, std::min<int>(o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()),
-                                                static_cast<int>(mine.size())));
-  std::fprintf(stderr, "Batch %s: %zu of %zu runs%s, %d at once, in %s\n", o.plan.c_str(), mine.size(), plan.jobs.size(),
-               shardCount > 1 ? (" (shard " + o.shard + ")").c_str() : "", workers, base.c_str());
+  const int workers =
+      std::max(1, std::min<int>(o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()),
+                                static_cast<int>(mine.size())));
+  std::fprintf(stderr, "Batch %s: %zu of %zu runs%s, %d at once, in %s\n", o.plan.c_str(), mine.size(),
+               plan.jobs.size(), shardCount > 1 ? (" (shard " + o.shard + ")").c_str() : "", workers,
+               base.c_str());
   const auto started = std::chrono::steady_clock::now();
   TBatchProgress progress(mine.size());
   const TBatchSettings settings{base, o.engine == "reference" ? seReference : seFast, workers, o.threads};
-  const std::vector<TBatchRow> rows =
-      RunBatchJobs(plan, mine, settings, [&](const TPlanJob& job, const TBatchRow& row) { progress.Done(job, row.ok, row.message); });
+  const std::vector<TBatchRow> rows = RunBatchJobs(
+      plan, mine, settings,
+      [&](const TPlanJob& job, const TBatchRow& row) { progress.Done(job, row.ok, row.message); });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   const std::vector<std::string> header = BatchHeader(plan, base);
@@ -253,10 +265,12 @@ int MergeBatch(const TMergeOptions& o) {
     } catch (const EFileError& e) {
       return Fail(1, e.what());
     }
-    if (records.empty() || records[0].fields.size() < 2 || records[0].fields[0] != "job" || records[0].fields[1] != "jobs")
+    if (records.empty() || records[0].fields.size() < 2 || records[0].fields[0] != "job" ||
+        records[0].fields[1] != "jobs")
       return Fail(1, file + " is not a batch.csv (its first line must start with job,jobs)");
     if (header.empty()) header = records[0].fields;
-    if (records[0].fields != header) return Fail(1, file + " has other columns than " + o.files[0] + ": not the same plan");
+    if (records[0].fields != header)
+      return Fail(1, file + " has other columns than " + o.files[0] + ": not the same plan");
     for (size_t r = 1; r < records.size(); ++r) {
       const TCsvRecord& rec = records[r];
       int job = 0, jobs = 0;
@@ -267,38 +281,47 @@ int MergeBatch(const TMergeOptions& o) {
         return Fail(1, file + ", line " + std::to_string(rec.line) + ": no job number");
       }
       if (rec.fields.size() != header.size())
-        return Fail(1, file + ", line " + std::to_string(rec.line) + ": " + std::to_string(rec.fields.size()) +
-                           " fields, the header has " + std::to_string(header.size()));
+        return Fail(1, file + ", line " + std::to_string(rec.line) + ": " +
+                           std::to_string(rec.fields.size()) + " fields, the header has " +
+                           std::to_string(header.size()));
       if (total >= 0 && jobs != total)
         return Fail(1, file + ", line " + std::to_string(rec.line) + ": a plan of " + std::to_string(jobs) +
                            " jobs, the other files are of " + std::to_string(total));
       total = jobs;
-      if (job < 1 || job > jobs) return Fail(1, file + ", line " + std::to_string(rec.line) + ": job " + std::to_string(job) + " is not in the plan");
+      if (job < 1 || job > jobs)
+        return Fail(1, file + ", line " + std::to_string(rec.line) + ": job " + std::to_string(job) +
+                           " is not in the plan");
       auto [it, fresh] = rows.emplace(job, std::make_pair(rec.fields, file));
-      if (!fresh) return Fail(1, "job " + std::to_string(job) + " is in both " + it->second.second + " and " + file);
+      if (!fresh)
+        return Fail(1, "job " + std::to_string(job) + " is in both " + it->second.second + " and " + file);
     }
   }
   if (header.empty()) return Fail(1, "no batch files to merge");
   std::string missing;
   int missingCount = 0;
   for (int job = 1; job <= total; ++job)
-    if (!rows.count(job) && ++missingCount <= 20) missing += (missing.empty() ? "" : ", ") + std::to_string(job);
+    if (!rows.count(job) && ++missingCount <= 20)
+      missing += (missing.empty() ? "" : ", ") + std::to_string(job);
   if (missingCount > 0)
-    return Fail(1, std::to_string(missingCount) + " of " + std::to_string(total) + " jobs are missing (" + missing +
-                       (missingCount > 20 ? ", ..." : "") + "): run their shards, then merge again");
+    return Fail(1, std::to_string(missingCount) + " of " + std::to_string(total) + " jobs are missing (" +
+                       missing + (missingCount > 20 ? ", ..." : "") +
+                       "): run their shards, then merge again");
   std::string text = CsvLine(header);
   size_t failed = 0;
   const auto okColumn = std::find(header.begin(), header.end(), "ok") - header.begin();
   for (const auto& [job, row] : rows) {
     text += CsvLine(row.first);
-    if (static_cast<size_t>(okColumn) < row.first.size() && row.first[static_cast<size_t>(okColumn)] != "true") ++failed;
+    if (static_cast<size_t>(okColumn) < row.first.size() &&
+        row.first[static_cast<size_t>(okColumn)] != "true")
+      ++failed;
   }
   try {
     WriteFileAtomically(o.out, text);
   } catch (const EFileError& e) {
     return Fail(1, e.what());
   }
-  std::printf("%zu runs from %zu files, %zu failed; %s\n", rows.size(), o.files.size(), failed, o.out.c_str());
+  std::printf("%zu runs from %zu files, %zu failed; %s\n", rows.size(), o.files.size(), failed,
+              o.out.c_str());
   return 0;
 }
 
@@ -307,15 +330,22 @@ int MergeBatch(const TMergeOptions& o) {
 void AddBatchCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TBatchOptions>();
   auto m = std::make_shared<TMergeOptions>();
-  CLI::App* cmd = app.add_subcommand("batch", "Run every combination of a plan (CSV: a key and its values per line) and write batch.csv");
-  cmd->add_option("plan", o->plan, "Plan file, e.g. lines \"pollutant,no2,pm25\", \"area,all\", \"share,20,40,60\"");
-  cmd->add_option("--base", o->base, "Program folder to run in (default: the working copy in the user's data folder)");
+  CLI::App* cmd = app.add_subcommand(
+      "batch", "Run every combination of a plan (CSV: a key and its values per line) and write batch.csv");
+  cmd->add_option("plan", o->plan,
+                  "Plan file, e.g. lines \"pollutant,no2,pm25\", \"area,all\", \"share,20,40,60\"");
+  cmd->add_option("--base", o->base,
+                  "Program folder to run in (default: the working copy in the user's data folder)");
   cmd->add_option("--out", o->out, "Combined results (default: batch.csv, or batch-i-of-n.csv for a shard)");
-  cmd->add_option("--shard", o->shard, "Run only jobs i, i+n, i+2n, ... (1 <= i <= n), e.g. for a scheduler's array job");
+  cmd->add_option("--shard", o->shard,
+                  "Run only jobs i, i+n, i+2n, ... (1 <= i <= n), e.g. for a scheduler's array job");
   cmd->add_option("--jobs", o->jobs, "Runs at once (default: one per core)")->check(CLI::NonNegativeNumber);
-  cmd->add_option("--threads", o->threads, "Trajectories in parallel within each run (default 1)")->check(CLI::NonNegativeNumber);
-  cmd->add_option("--engine", o->engine, "Yearly step: fast or reference")->check(CLI::IsMember({"fast", "reference"}));
-  CLI::App* merge = cmd->add_subcommand("merge", "Combine the batch files of the shards of one plan into one batch.csv");
+  cmd->add_option("--threads", o->threads, "Trajectories in parallel within each run (default 1)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--engine", o->engine, "Yearly step: fast or reference")
+      ->check(CLI::IsMember({"fast", "reference"}));
+  CLI::App* merge =
+      cmd->add_subcommand("merge", "Combine the batch files of the shards of one plan into one batch.csv");
   merge->add_option("files", m->files, "batch files of the shards")->required();
   merge->add_option("--out", m->out, "Combined file (default: batch.csv)");
   merge->callback([&run, m] { run = [m] { return MergeBatch(*m); }; });

@@ -17,7 +17,8 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -48,10 +49,12 @@ TBatchPlan ReadBatchPlan(const std::filesystem::path& file, const std::vector<st
       if (!Trim(r.fields[i]).empty()) line.values.push_back(r.fields[i]);
     if (key.empty()) throw EDataFileError(name, r.line, "the line has no key");
     if (line.values.empty())
-      throw EDataFileError(name, r.line, "\"" + key + "\" has no values; write the key, then its values, separated by commas");
+      throw EDataFileError(
+          name, r.line, "\"" + key + "\" has no values; write the key, then its values, separated by commas");
     for (const TPlanLine& other : plan.lines)
       if (SameText(other.key, key))
-        throw EDataFileError(name, r.line, "\"" + key + "\" is given twice (also on line " + std::to_string(other.line) + ")");
+        throw EDataFileError(
+            name, r.line, "\"" + key + "\" is given twice (also on line " + std::to_string(other.line) + ")");
     plan.lines.push_back(line);
   }
   for (TPlanLine& line : plan.lines) {
@@ -89,7 +92,8 @@ TBatchPlan ReadBatchPlan(const std::filesystem::path& file, const std::vector<st
     else
       plan.columns.push_back(line.key);
   }
-  if (!pollutants) throw EDataFileError(name, 0, "the plan has no line \"pollutant\" (values no2, pm25 or all)");
+  if (!pollutants)
+    throw EDataFileError(name, 0, "the plan has no line \"pollutant\" (values no2, pm25 or all)");
 
   // Every combination, the last line varying fastest.
   std::vector<size_t> index(plan.lines.size(), 0);

@@ -22,9 +22,9 @@ struct TPlanLine {
 };
 
 struct TPlanJob {
-  int number = 0;         // 1-based, in plan order
-  std::string pollutant;  // "no2" or "pm25"
-  std::string area;       // empty: the setup file's
+  int number = 0;                                             // 1-based, in plan order
+  std::string pollutant;                                      // "no2" or "pm25"
+  std::string area;                                           // empty: the setup file's
   std::vector<std::pair<std::string, std::string>> settings;  // further plan key -> value, in plan order
 };
 

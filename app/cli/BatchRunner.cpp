@@ -40,7 +40,8 @@ TBatchRow RunJob(const TBatchPlan& plan, const TPlanJob& job, const TBatchSettin
   spec.base = settings.base;
   spec.riskFactor = job.pollutant == "pm25" ? rf_pm25 : rf_no2;
   spec.area = job.area;
-  for (const auto& [key, value] : job.settings) spec.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
+  for (const auto& [key, value] : job.settings)
+    spec.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
   spec.engine = settings.engine;
   spec.threads = settings.threads;
   TRecordingDialog dialog;
@@ -61,13 +62,15 @@ TBatchRow RunJob(const TBatchPlan& plan, const TPlanJob& job, const TBatchSettin
   std::string folder, start;
   if (result.run && !result.tool->runSpec.runId.empty()) {
     std::error_code ec;
-    if (fs::is_directory(result.tool->RunFolder(), ec)) folder = Cp1252ToUtf8(result.tool->RunFolder().string());
+    if (fs::is_directory(result.tool->RunFolder(), ec))
+      folder = Cp1252ToUtf8(result.tool->RunFolder().string());
     start = IsoUtcTime(result.run->startTime);
   }
   row.fields.insert(row.fields.end(), {result.ok ? "true" : "false", result.error, folder, start});
   if (result.ok) {
     const nlohmann::ordered_json figures = RunSummaryJson(*result.tool, *result.run, true);
-    for (const std::string& key : figureKeys) row.fields.push_back(FigureText(figures.value(key, nlohmann::ordered_json())));
+    for (const std::string& key : figureKeys)
+      row.fields.push_back(FigureText(figures.value(key, nlohmann::ordered_json())));
   } else {
     row.fields.resize(row.fields.size() + figureKeys.size());  // no figures of a failed run
   }

@@ -33,7 +33,8 @@ TAreaFigures AreaFigures(const TTool64& tool) {
   f.deathsAvoidedByStopYear = *sAlive - *bAlive;
   double cases = 0;
   for (int row = 2; row < b.RowCount(); ++row)
-    for (int col = 1; col <= last; ++col) cases += b.CellValue(col, row).value_or(0) - s.CellValue(col, row).value_or(0);
+    for (int col = 1; col <= last; ++col)
+      cases += b.CellValue(col, row).value_or(0) - s.CellValue(col, row).value_or(0);
   f.caseYearsAvoided = cases;
   return f;
 }
@@ -46,7 +47,8 @@ nlohmann::ordered_json RunSummaryJson(const TTool64& tool, const TCohortRun& run
   const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
   const double people = ok ? TCohortRun::CohortSize(tool.runSpec).value_or(-1.0) : -1.0;
   const TAreaFigures area = ok ? AreaFigures(tool) : TAreaFigures{};
-  const double gain = s.lifeExpectancyScenario - s.lifeExpectancyBaseline, dalyGain = s.dalyBaseline - s.dalyScenario;
+  const double gain = s.lifeExpectancyScenario - s.lifeExpectancyBaseline,
+               dalyGain = s.dalyBaseline - s.dalyScenario;
   return {{"setupOk", tool.runSpec.setupOk},
           {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
           {"lifeExpectancyIntervention", s.lifeExpectancyScenario},

@@ -30,7 +30,8 @@ struct TVerifyOptions {
 std::set<std::string> ResultFiles(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file() && entry.path().filename() != "manifest.json") names.insert(entry.path().filename().string());
+    if (entry.is_regular_file() && entry.path().filename() != "manifest.json")
+      names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -50,8 +51,9 @@ int Verify(const TVerifyOptions& o) {
     std::fprintf(stderr, "Error: %s is not inside a program folder's Output folder\n", folder.c_str());
     return 2;
   }
-  std::printf("Run %s (%s, %s), started %s, Vantrosk %s%s\n", m.runId.c_str(), m.pollutant.c_str(), m.area.c_str(),
-              m.startTime.c_str(), m.version.c_str(), m.sourceRevision.empty() ? "" : (" " + m.sourceRevision).c_str());
+  std::printf("Run %s (%s, %s), started %s, Vantrosk %s%s\n", m.runId.c_str(), m.pollutant.c_str(),
+              m.area.c_str(), m.startTime.c_str(), m.version.c_str(),
+              m.sourceRevision.empty() ? "" : (" " + m.sourceRevision).c_str());
 
   const std::vector<std::string> changed = ChangedInputs(m, base);
   for (const std::string& c : changed) std::printf("Input changed since the run: %s\n", c.c_str());
@@ -100,7 +102,8 @@ int Verify(const TVerifyOptions& o) {
 
 void AddVerifyCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TVerifyOptions>();
-  CLI::App* cmd = app.add_subcommand("verify", "Check a run folder: changed inputs, and a repeat of the run from its manifest");
+  CLI::App* cmd = app.add_subcommand(
+      "verify", "Check a run folder: changed inputs, and a repeat of the run from its manifest");
   cmd->add_option("runfolder", o->runFolder, "Run folder (with manifest.json)")->required();
   cmd->add_flag("--keep", o->keep, "Keep the repeated run's folder");
   cmd->callback([&run, o] { run = [o] { return Verify(*o); }; });

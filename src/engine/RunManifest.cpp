@@ -70,9 +70,10 @@ std::vector<TManifestInput> HashInputFiles(const std::vector<std::string>& files
 std::string ManifestJson(const TRunManifest& m) {
   TJson inputs = TJson::array();
   for (const TManifestInput& in : m.inputs)
-    inputs.push_back({{"path", in.path},
-                      {"sha256", in.sha256},
-                      {"differsFromShipped", in.differsFromShipped ? TJson(*in.differsFromShipped) : TJson()}});
+    inputs.push_back(
+        {{"path", in.path},
+         {"sha256", in.sha256},
+         {"differsFromShipped", in.differsFromShipped ? TJson(*in.differsFromShipped) : TJson()}});
   const TJson j = {{"program", "Vantrosk"},
                    {"version", m.version},
                    {"sourceRevision", m.sourceRevision.empty() ? TJson() : TJson(m.sourceRevision)},
@@ -109,7 +110,8 @@ TRunManifest ReadManifest(const fs::path& file) {
     m.setup = j.at("setup").get<std::vector<std::string>>();
     for (const TJson& in : j.at("inputFiles")) {
       TManifestInput entry{in.at("path").get<std::string>(), in.at("sha256").get<std::string>(), {}};
-      if (!in.at("differsFromShipped").is_null()) entry.differsFromShipped = in.at("differsFromShipped").get<bool>();
+      if (!in.at("differsFromShipped").is_null())
+        entry.differsFromShipped = in.at("differsFromShipped").get<bool>();
       m.inputs.push_back(entry);
     }
     return m;

@@ -39,7 +39,8 @@ std::string IsoUtcTime(std::chrono::system_clock::time_point time);
 std::string ManifestPath(const std::filesystem::path& file, const std::filesystem::path& base);
 // One entry per distinct file, in order, hashed now; compared with the same relative path under
 // `shipped` when that is given.
-std::vector<TManifestInput> HashInputFiles(const std::vector<std::string>& files, const std::filesystem::path& base,
+std::vector<TManifestInput> HashInputFiles(const std::vector<std::string>& files,
+                                           const std::filesystem::path& base,
                                            const std::filesystem::path& shipped);
 
 // The manifest as JSON text (UTF-8; all strings of the record are UTF-8).

@@ -33,8 +33,8 @@ void AddRows(std::string& out, const TTidyGrid& g) {
     for (int col = 1; col < grid.ColCount(); ++col) {
       const std::string& value = grid.Cell(col, row);
       if (value.empty()) continue;
-      out += std::string(g.arm) + "," + g.measure + "," + item + "," + grid.Cell(col, 0) + "," + CsvField(value) +
-             "," + CsvField(g.unit) + "\n";
+      out += std::string(g.arm) + "," + g.measure + "," + item + "," + grid.Cell(col, 0) + "," +
+             CsvField(value) + "," + CsvField(g.unit) + "\n";
     }
   }
 }

@@ -22,11 +22,16 @@ namespace fs = std::filesystem;
 using test::Quoted;
 using test::RunCli;
 
+std::string Quoted(const fs::path& p) {
+  return "'" + p.string() + "'";
+}
+
 // A run of the fixture's North East PM2.5 data; returns its run folder (and its summary).
-fs::path FixtureRun(const test::ProgramCopy& program, const std::string& extra = {}, nlohmann::json* summary = nullptr) {
-  const test::TCliResult r = RunCli("run --pollutant pm25 --area 'North East' --json --base " +
-                                        Quoted(program.base()) + " " + extra,
-                                    program.root());
+fs::path FixtureRun(const test::ProgramCopy& program, const std::string& extra = {},
+                    nlohmann::json* summary = nullptr) {
+  const test::TCliResult r =
+      RunCli("run --pollutant pm25 --area 'North East' --json --base " + Quoted(program.base()) + " " + extra,
+             program.root());
   EXPECT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   if (summary) *summary = j;
@@ -65,7 +70,8 @@ std::string WithoutArm(const std::string& label) {
 TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
   test::ProgramCopy program;
   nlohmann::json summary;
-  const fs::path folder = FixtureRun(program, "--set 'Show Diseases by stage=true' --set 'stop year=2025'", &summary);
+  const fs::path folder =
+      FixtureRun(program, "--set 'Show Diseases by stage=true' --set 'stop year=2025'", &summary);
 
   const std::vector<TCsvRecord> results = Csv(folder / "results.csv");
   ASSERT_FALSE(results.empty());
@@ -76,7 +82,8 @@ TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
   for (size_t i = 1; i < results.size(); ++i) {
     const auto& f = results[i].fields;
     ASSERT_EQ(f.size(), 6u) << "line " << results[i].line;
-    EXPECT_TRUE(value.emplace(std::make_tuple(f[0], f[1], f[2], f[3]), f[4]).second) << "line " << results[i].line;
+    EXPECT_TRUE(value.emplace(std::make_tuple(f[0], f[1], f[2], f[3]), f[4]).second)
+        << "line " << results[i].line;
     ++rowsOf[{f[0], f[1]}];
   }
   EXPECT_GT((rowsOf[{"baseline", "probability"}]), 0);
@@ -89,10 +96,14 @@ TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
     const char* arm;
     const char* measure;
   } files[] = {
-      {"Base_Prev", "Base_Prev", "baseline", "per_100000"},   {"Sce_Prev", "Base_Prev", "scenario", "per_100000"},
-      {"Diff_Prev", "Base_Prev", "difference", "per_100000"}, {"Base_Counts", "Base_Counts", "baseline", "count"},
-      {"Sce_Counts", "Base_Counts", "scenario", "count"},     {"Diff_Counts", "Base_Counts", "difference", "count"},
-      {"Base_Costs", "Base_Costs", "baseline", "cost"},       {"Sce_Costs", "Base_Costs", "scenario", "cost"},
+      {"Base_Prev", "Base_Prev", "baseline", "per_100000"},
+      {"Sce_Prev", "Base_Prev", "scenario", "per_100000"},
+      {"Diff_Prev", "Base_Prev", "difference", "per_100000"},
+      {"Base_Counts", "Base_Counts", "baseline", "count"},
+      {"Sce_Counts", "Base_Counts", "scenario", "count"},
+      {"Diff_Counts", "Base_Counts", "difference", "count"},
+      {"Base_Costs", "Base_Costs", "baseline", "cost"},
+      {"Sce_Costs", "Base_Costs", "scenario", "cost"},
       {"Diff_Costs", "Diff_Costs", "difference", "cost"},
   };
   for (const TGridFile& g : files) {
@@ -116,7 +127,8 @@ TEST(CliWorkflow, ResultsCsvAgreesWithTheGridFilesCellForCell) {
   const auto base = GridFile(folder / "Base_Counts.txt"), diff = GridFile(folder / "Diff_Counts.txt");
   EXPECT_EQ(base[1][0], "[B] Number alive");
   EXPECT_EQ(diff[1][0], "[B-S] Number alive");
-  EXPECT_EQ(summary.at("cohortSize").get<double>(), std::stod(base[1][1]));  // nobody has died in the first year
+  EXPECT_EQ(summary.at("cohortSize").get<double>(),
+            std::stod(base[1][1]));  // nobody has died in the first year
   double caseYears = 0;
   size_t cells = 0;
   for (size_t r = 2; r < diff.size(); ++r)
@@ -143,8 +155,9 @@ TEST(CliWorkflow, ManifestHashesFollowTheInputsAndVerifyReportsTheChange) {
   EXPECT_EQ(manifest.at("area"), "North East");
   EXPECT_EQ(manifest.at("runFolder"), first.string());
   EXPECT_EQ(manifest.at("startTime").get<std::string>().size(), 20u);  // 2026-12-13T05:04:09Z
-  EXPECT_NE(std::find(manifest.at("setup").begin(), manifest.at("setup").end(), "geographical area=North East"),
-            manifest.at("setup").end());
+  EXPECT_NE(
+      std::find(manifest.at("setup").begin(), manifest.at("setup").end(), "geographical area=North East"),
+      manifest.at("setup").end());
   EXPECT_EQ(hashOf(first, "Data/PM2_5/North East/copd.txt"), Sha256OfFile(copd));
   EXPECT_EQ(hashOf(first, "setupFile_pm25.nhf"), Sha256OfFile(program.base() / "setupFile_pm25.nhf"));
 
@@ -164,14 +177,17 @@ TEST(CliWorkflow, ManifestHashesFollowTheInputsAndVerifyReportsTheChange) {
 
   test::TCliResult changed = RunCli(verify, program.root());
   EXPECT_EQ(changed.status, 1) << changed.out << changed.err;
-  EXPECT_NE(changed.out.find("Input changed since the run: Data/PM2_5/North East/copd.txt: changed"), std::string::npos)
+  EXPECT_NE(changed.out.find("Input changed since the run: Data/PM2_5/North East/copd.txt: changed"),
+            std::string::npos)
       << changed.out;
   EXPECT_NE(changed.out.find("Result file Base_Costs.txt: differs"), std::string::npos) << changed.out;
   EXPECT_NE(changed.out.find("Result file results.csv: differs"), std::string::npos) << changed.out;
-  EXPECT_EQ(changed.out.find("Prev.txt"), std::string::npos) << "prevalence does not depend on costs\n" << changed.out;
+  EXPECT_EQ(changed.out.find("Prev.txt"), std::string::npos) << "prevalence does not depend on costs\n"
+                                                             << changed.out;
 
   const fs::path second = FixtureRun(program);
-  EXPECT_NE(hashOf(second, "Data/PM2_5/North East/copd.txt"), hashOf(first, "Data/PM2_5/North East/copd.txt"));
+  EXPECT_NE(hashOf(second, "Data/PM2_5/North East/copd.txt"),
+            hashOf(first, "Data/PM2_5/North East/copd.txt"));
   EXPECT_EQ(hashOf(second, "Data/PM2_5/North East/copd.txt"), Sha256OfFile(copd));
 
   test::TCliResult none = RunCli("verify " + Quoted(program.base()), program.root());
@@ -208,14 +224,18 @@ TEST(CliWorkflow, ShardedBatchMergesToTheUnshardedBatch) {
   test::ProgramCopy program;
   const fs::path dir = program.root();
   const fs::path plan = dir / "plan.csv";
-  WriteFileBytes(plan, "# four runs\npollutant,pm25\narea,north east\nshare,20,60\ncohort gender,Male,Female\n");
+  WriteFileBytes(plan,
+                 "# four runs\npollutant,pm25\narea,north east\nshare,20,60\ncohort gender,Male,Female\n");
   const std::string base = " --base " + Quoted(program.base());
 
-  test::TCliResult whole = RunCli("batch " + Quoted(plan) + base + " --out " + Quoted(dir / "batch.csv"), dir);
+  test::TCliResult whole =
+      RunCli("batch " + Quoted(plan) + base + " --out " + Quoted(dir / "batch.csv"), dir);
   ASSERT_EQ(whole.status, 0) << whole.err;
   // Both shards at once in the same program folder, as two array tasks would run.
-  test::TCliProcess one("batch " + Quoted(plan) + base + " --shard 1/2 --out " + Quoted(dir / "s1.csv"), dir / "e1.txt");
-  test::TCliProcess two("batch " + Quoted(plan) + base + " --shard 2/2 --out " + Quoted(dir / "s2.csv"), dir / "e2.txt");
+  test::TCliProcess one("batch " + Quoted(plan) + base + " --shard 1/2 --out " + Quoted(dir / "s1.csv"),
+                        dir / "e1.txt");
+  test::TCliProcess two("batch " + Quoted(plan) + base + " --shard 2/2 --out " + Quoted(dir / "s2.csv"),
+                        dir / "e2.txt");
   const test::TCliResult r1 = one.Finish(), r2 = two.Finish();
   ASSERT_EQ(r1.status, 0) << r1.err;
   ASSERT_EQ(r2.status, 0) << r2.err;
@@ -230,7 +250,8 @@ TEST(CliWorkflow, ShardedBatchMergesToTheUnshardedBatch) {
   ASSERT_EQ(expected.size(), 5u);
   EXPECT_EQ(BatchFigures(dir / "merged.csv"), expected);
   EXPECT_EQ(Column(dir / "batch.csv", "area")[0], "North East");  // the setup's own spelling
-  EXPECT_EQ(Column(dir / "batch.csv", "cohort gender"), (std::vector<std::string>{"Male", "Female", "Male", "Female"}));
+  EXPECT_EQ(Column(dir / "batch.csv", "cohort gender"),
+            (std::vector<std::string>{"Male", "Female", "Male", "Female"}));
 
   std::set<std::string> folders;
   for (const fs::path& file : {dir / "batch.csv", dir / "merged.csv"})
@@ -240,10 +261,12 @@ TEST(CliWorkflow, ShardedBatchMergesToTheUnshardedBatch) {
     }
   EXPECT_EQ(folders.size(), 8u) << "every run has a folder of its own";
 
-  test::TCliResult missing = RunCli("batch merge " + Quoted(dir / "s1.csv") + " --out " + Quoted(dir / "m2.csv"), dir);
+  test::TCliResult missing =
+      RunCli("batch merge " + Quoted(dir / "s1.csv") + " --out " + Quoted(dir / "m2.csv"), dir);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("2 of 4 jobs are missing (2, 4)"), std::string::npos) << missing.err;
-  test::TCliResult twice = RunCli("batch merge " + Quoted(dir / "s1.csv") + " " + Quoted(dir / "batch.csv"), dir);
+  test::TCliResult twice =
+      RunCli("batch merge " + Quoted(dir / "s1.csv") + " " + Quoted(dir / "batch.csv"), dir);
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.err.find("job 1 is in both"), std::string::npos) << twice.err;
 
@@ -257,8 +280,8 @@ TEST(CliWorkflow, ShardedBatchMergesToTheUnshardedBatch) {
       "assert r['year'].dtype.kind == 'i' and r['value'].dtype.kind == 'f', r.dtypes\n"
       "print(len(r))\n";
   WriteFileBytes(dir / "check.py", script);
-  const std::string command = "/usr/bin/python3 " + Quoted(dir / "check.py") + " " + Quoted(dir / "batch.csv") + " " +
-                              Quoted(results) + " 2>&1";
+  const std::string command = "/usr/bin/python3 " + Quoted(dir / "check.py") + " " +
+                              Quoted(dir / "batch.csv") + " " + Quoted(results) + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[4096];
@@ -276,11 +299,14 @@ TEST(CliWorkflow, BatchRefusesABadPlanBeforeAnyRunAndGoesOnPastAFailedRun) {
     std::string error;
   } cases[] = {
       {"pollutant,pm25\narea,Atlantis\n",
-       "plan.csv, line 2: \"Atlantis\" is not an allowed value of \"geographical area\"; choose one of \"England\", "
+       "plan.csv, line 2: \"Atlantis\" is not an allowed value of \"geographical area\"; choose one of "
+       "\"England\", "
        "\"North East\", \"London\""},
-      {"pollutant,pm25\n\nsharee,20\n", "plan.csv, line 3: unknown key \"sharee\"; a plan line starts with pollutant, area, "
-                                        "share or a setup row: \"start year\""},
-      {"pollutant,pm25\nshare,150\n", "plan.csv, line 2: \"150\" is not an allowed value of \"[% move to area with low PM2.5]\""},
+      {"pollutant,pm25\n\nsharee,20\n",
+       "plan.csv, line 3: unknown key \"sharee\"; a plan line starts with pollutant, area, "
+       "share or a setup row: \"start year\""},
+      {"pollutant,pm25\nshare,150\n",
+       "plan.csv, line 2: \"150\" is not an allowed value of \"[% move to area with low PM2.5]\""},
       {"pollutant,pm25,lead\n", "plan.csv, line 1: \"lead\" is not a pollutant; choose no2, pm25 or all"},
       {"pollutant,pm25\nshare\n", "plan.csv, line 2: \"share\" has no values"},
       {"pollutant,pm25\nshare,20\nSHARE,40\n", "plan.csv, line 3: \"SHARE\" is given twice (also on line 2)"},
@@ -289,7 +315,8 @@ TEST(CliWorkflow, BatchRefusesABadPlanBeforeAnyRunAndGoesOnPastAFailedRun) {
   };
   for (const TCase& c : cases) {
     WriteFileBytes(dir / "plan.csv", c.plan);
-    test::TCliResult r = RunCli("batch " + Quoted(dir / "plan.csv") + base + " --out " + Quoted(dir / "b.csv"), dir);
+    test::TCliResult r =
+        RunCli("batch " + Quoted(dir / "plan.csv") + base + " --out " + Quoted(dir / "b.csv"), dir);
     EXPECT_EQ(r.status, 2) << c.plan;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << c.plan << "\n" << r.err;
     EXPECT_FALSE(fs::exists(program.base() / "Output")) << c.plan << ": a run started";
@@ -301,7 +328,8 @@ TEST(CliWorkflow, BatchRefusesABadPlanBeforeAnyRunAndGoesOnPastAFailedRun) {
 
   // London has no PM2.5 data in the fixture: its run fails, North East still runs.
   WriteFileBytes(dir / "plan.csv", "pollutant,pm25\narea,London,North East\n");
-  test::TCliResult r = RunCli("batch " + Quoted(dir / "plan.csv") + base + " --out " + Quoted(dir / "b.csv"), dir);
+  test::TCliResult r =
+      RunCli("batch " + Quoted(dir / "plan.csv") + base + " --out " + Quoted(dir / "b.csv"), dir);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(Column(dir / "b.csv", "ok"), (std::vector<std::string>{"false", "true"}));
   EXPECT_NE(Column(dir / "b.csv", "message")[0].find("Initialisation failed"), std::string::npos);
