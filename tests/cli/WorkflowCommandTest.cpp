@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 using test::Quoted;
 using test::RunCli;
 
-std::string Quoted(const fs::path& p) {
-  return "'" + p.string() + "'";
-}
-
 // A run of the fixture's North East PM2.5 data; returns its run folder (and its summary).
 fs::path FixtureRun(const test::ProgramCopy& program, const std::string& extra = {},
                     nlohmann::json* summary = nullptr) {
