@@ -76,45 +76,19 @@ int RunCohortCommand(const TRunOptions& o) {
   const std::string lifeExpectancyLabel =
       toLastDeath ? "Life expectancy" : "Life expectancy to " + std::to_string(tool.runSpec.stopYear);
   if (o.json) {
-    nlohmann::json j = {
-        {"ok", ok},
-        {"runFolder", folder},
-        {"setupOk", tool.runSpec.setupOk},
-        {"area", Cp1252ToUtf8(tool.runSpec.area)},
-        {"pollutant", rf == rf_pm25 ? "PM2.5" : "NO2"},
-        {"currency", Currency(tool.diseaseList)},
-        {"programVersion", VANTROSK_VERSION},
-        {"startYear", tool.runSpec.startYear},
-        {"stopYear", tool.runSpec.stopYear},
-        {"lifeExpectancyToLastDeath", toLastDeath},
-        {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
-        {"lifeExpectancyIntervention", s.lifeExpectancyScenario},
-        {"lifeExpectancyGain", s.lifeExpectancyScenario - s.lifeExpectancyBaseline},
-        {"dalyBaseline", s.dalyBaseline},
-        {"dalyIntervention", s.dalyScenario},
-        {"dalyGain", s.dalyBaseline - s.dalyScenario},
-        {"baselineDiseaseCost", e.baselineCost},
-        {"scenarioDiseaseCost", e.scenarioCost},
-        {"interventionProgrammeCost", e.interventionProgrammeCost},
-        {"baselineProgrammeCost", e.baselineProgrammeCost},
-        {"costDifference", e.costDifference},
-        {"cumulativeCombinedCostDifference", OrNull(ok ? cumulative : std::nullopt)},
-        {"baselineQaly", e.baselineQaly},
-        {"interventionQaly", e.interventionQaly},
-        {"qalyDifference", e.qalyDifference},
-        {"baselineLifeYears", e.baselineLifeYears},
-        {"interventionLifeYears", e.interventionLifeYears},
-        {"icer", OrNull(e.icer)},
-        {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
-        {"newHigherIcer", OrNull(e.newHigherIcer)},
-        {"verdict", e.verdict},
-        {"breakEvenInterventionCost", OrNull(breakEven)},
-        {"breakEvenThreshold", kDefaultBreakEvenThreshold},
-        {"trajectories", tool.trajectories.trjList.size()},
-        {"years", s.baselineDisease.rows},
-        {"engine", o.engine},
-        {"seconds", seconds},
-        {"messages", dialog.Messages()}};
+    nlohmann::ordered_json j = {{"ok", ok}, {"runFolder", folder}};
+    j["setupOk"] = tool.runSpec.setupOk;
+    j["area"] = Cp1252ToUtf8(tool.runSpec.area);
+    j["pollutant"] = rf == rf_pm25 ? "PM2.5" : "NO2";
+    j["currency"] = Currency(tool.diseaseList);
+    j["programVersion"] = VANTROSK_VERSION;
+    j["startYear"] = tool.runSpec.startYear;
+    j["stopYear"] = tool.runSpec.stopYear;
+    j["lifeExpectancyToLastDeath"] = toLastDeath;
+    j.update(RunSummaryJson(tool, run, ok));
+    j["engine"] = o.engine;
+    j["seconds"] = seconds;
+    j["messages"] = dialog.Messages();
     std::printf("%s\n", j.dump(2).c_str());
   } else if (ok) {
     std::printf("Run folder: %s\n", folder.c_str());

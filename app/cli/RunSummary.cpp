@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/CohortRun.h"
+#include "engine/Psa.h"
 #include "engine/Tool64.h"
 
 namespace vantrosk::cli {
@@ -71,6 +72,9 @@ nlohmann::ordered_json RunSummaryJson(const TTool64& tool, const TCohortRun& run
           {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
           {"newHigherIcer", OrNull(e.newHigherIcer)},
           {"verdict", e.verdict},
+          {"breakEvenInterventionCost",
+           OrNull(ok ? DeterministicFigures(tool, run, kDefaultBreakEvenThreshold).breakEvenCost : std::nullopt)},
+          {"breakEvenThreshold", kDefaultBreakEvenThreshold},
           // The per-person gains scaled to the cohort's population in the area (N of the count grids).
           {"cohortSize", Scaled(1.0, people)},
           {"lifeYearsGained", Scaled(gain, people)},
