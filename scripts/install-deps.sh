@@ -7,10 +7,10 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-svg-dev libminizip-dev zlib1g-dev libpugixml-dev libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev libminizip-dev zlib1g-dev libpugixml-dev libcli11-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libbenchmark-dev python3 pandoc groff)
 test_pkgs=(xvfb xauth x11-apps imagemagick fonts-dejavu-core
-  libreoffice-calc python3-uno python3-openpyxl lintian)
+  libreoffice-calc python3-uno python3-openpyxl lintian python3-pandas)
 
 fuzz_pkgs=(clang libclang-rt-14-dev)
 

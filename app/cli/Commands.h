@@ -36,4 +36,9 @@ void AddPsaCommand(CLI::App& app, std::function<int()>& run);
 // builds with the charts library (VANTROSK_HAVE_CHARTS).
 void AddChartCommand(CLI::App& app, std::function<int()>& run);
 
+// Registers "verify RUNFOLDER": repeat a run from its manifest and compare.
+void AddVerifyCommand(CLI::App& app, std::function<int()>& run);
+// Registers "batch PLAN [--shard i/n]" and "batch merge FILES...".
+void AddBatchCommand(CLI::App& app, std::function<int()>& run);
+
 }  // namespace vantrosk::cli

@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ProgramFolder.h"
+#include "cli/RunSummary.h"
 #include "engine/CohortRun.h"
 #include "engine/Psa.h"
 #include "engine/SetupRows.h"
@@ -33,8 +34,6 @@ struct TRunOptions {
   std::string engine = "fast";
   int threads = 0;
 };
-
-nlohmann::json OrNull(const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
 
 // The currency of the disease costs (the direct-cost unit of the first disease that names one).
 std::string Currency(const TDiseaseList& diseases) {
@@ -59,6 +58,7 @@ int RunCohortCommand(const TRunOptions& o) {
   TCohortRun run(tool);
   run.engine = o.engine == "reference" ? seReference : seFast;
   run.threads = o.threads;
+  run.shippedFolder = VANTROSK_DEFAULT_PROGRAM_DIR;
   const auto start = std::chrono::steady_clock::now();
   // Results on screen are not enough here: the run's files must have been written too.
   const bool ok = run.RunCohortButtonClick() && run.results.saved;
@@ -76,45 +76,19 @@ int RunCohortCommand(const TRunOptions& o) {
   const std::string lifeExpectancyLabel =
       toLastDeath ? "Life expectancy" : "Life expectancy to " + std::to_string(tool.runSpec.stopYear);
   if (o.json) {
-    nlohmann::json j = {
-        {"ok", ok},
-        {"runFolder", folder},
-        {"setupOk", tool.runSpec.setupOk},
-        {"area", Cp1252ToUtf8(tool.runSpec.area)},
-        {"pollutant", rf == rf_pm25 ? "PM2.5" : "NO2"},
-        {"currency", Currency(tool.diseaseList)},
-        {"programVersion", VANTROSK_VERSION},
-        {"startYear", tool.runSpec.startYear},
-        {"stopYear", tool.runSpec.stopYear},
-        {"lifeExpectancyToLastDeath", toLastDeath},
-        {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
-        {"lifeExpectancyIntervention", s.lifeExpectancyScenario},
-        {"lifeExpectancyGain", s.lifeExpectancyScenario - s.lifeExpectancyBaseline},
-        {"dalyBaseline", s.dalyBaseline},
-        {"dalyIntervention", s.dalyScenario},
-        {"dalyGain", s.dalyBaseline - s.dalyScenario},
-        {"baselineDiseaseCost", e.baselineCost},
-        {"scenarioDiseaseCost", e.scenarioCost},
-        {"interventionProgrammeCost", e.interventionProgrammeCost},
-        {"baselineProgrammeCost", e.baselineProgrammeCost},
-        {"costDifference", e.costDifference},
-        {"cumulativeCombinedCostDifference", OrNull(ok ? cumulative : std::nullopt)},
-        {"baselineQaly", e.baselineQaly},
-        {"interventionQaly", e.interventionQaly},
-        {"qalyDifference", e.qalyDifference},
-        {"baselineLifeYears", e.baselineLifeYears},
-        {"interventionLifeYears", e.interventionLifeYears},
-        {"icer", OrNull(e.icer)},
-        {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
-        {"newHigherIcer", OrNull(e.newHigherIcer)},
-        {"verdict", e.verdict},
-        {"breakEvenInterventionCost", OrNull(breakEven)},
-        {"breakEvenThreshold", kDefaultBreakEvenThreshold},
-        {"trajectories", tool.trajectories.trjList.size()},
-        {"years", s.baselineDisease.rows},
-        {"engine", o.engine},
-        {"seconds", seconds},
-        {"messages", dialog.Messages()}};
+    nlohmann::ordered_json j = {{"ok", ok}, {"runFolder", folder}};
+    j["setupOk"] = tool.runSpec.setupOk;
+    j["area"] = Cp1252ToUtf8(tool.runSpec.area);
+    j["pollutant"] = rf == rf_pm25 ? "PM2.5" : "NO2";
+    j["currency"] = Currency(tool.diseaseList);
+    j["programVersion"] = VANTROSK_VERSION;
+    j["startYear"] = tool.runSpec.startYear;
+    j["stopYear"] = tool.runSpec.stopYear;
+    j["lifeExpectancyToLastDeath"] = toLastDeath;
+    j.update(RunSummaryJson(tool, run, ok));
+    j["engine"] = o.engine;
+    j["seconds"] = seconds;
+    j["messages"] = dialog.Messages();
     std::printf("%s\n", j.dump(2).c_str());
   } else if (ok) {
     std::printf("Run folder: %s\n", folder.c_str());
@@ -124,6 +98,13 @@ int RunCohortCommand(const TRunOptions& o) {
                 s.lifeExpectancyBaseline, s.lifeExpectancyScenario,
                 s.lifeExpectancyScenario - s.lifeExpectancyBaseline);
     std::printf("DALYs [gain per person]: %.4f years\n", s.dalyBaseline - s.dalyScenario);
+    const nlohmann::ordered_json area = RunSummaryJson(tool, run, ok);
+    if (!area["cohortSize"].is_null())
+      std::printf("In the area (cohort of %.0f people): %.0f life-years gained, %.0f DALYs avoided, %.0f prevalent "
+                  "case-years avoided, %.0f deaths avoided by the stop year\n",
+                  area["cohortSize"].get<double>(), area["lifeYearsGained"].get<double>(),
+                  area["dalysAvoided"].get<double>(), area["caseYearsAvoided"].get<double>(),
+                  area["deathsAvoidedByStopYear"].get<double>());
     const std::string currency = Currency(tool.diseaseList);
     std::printf("Disease costs per person (present value, %s): baseline %.2f, scenario %.2f\n", currency.c_str(),
                 e.baselineCost, e.scenarioCost);

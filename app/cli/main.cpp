@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   vantrosk::cli::AddXlsxDumpCommand(app, run);
   vantrosk::cli::AddWorkbookCommand(app, run);
   vantrosk::cli::AddRestoreDefaultsCommand(app, run);
+  vantrosk::cli::AddVerifyCommand(app, run);
+  vantrosk::cli::AddBatchCommand(app, run);
 #ifdef VANTROSK_HAVE_CHARTS
   vantrosk::cli::AddChartCommand(app, run);
 #endif

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/AnalystFiles.h"
 #include "engine/RiskTraj.h"
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
@@ -161,9 +162,11 @@ bool TCohortRun::RunCohortButtonClick() {
   bool ok = false;
   cancelled = false;
   results = TRunResultOutcome{};
+  startTime = std::chrono::system_clock::now();
   try {
     ok = RunTrjList();
     if (ok) RunCohort();
+    if (ok && results.saved) results.saved = SaveAnalystFiles(tool_, *this);
   } catch (const std::runtime_error& e) {
     // EConvertError, EFileError, EDataFileError: shown, the grids stay as far as they got.
     dialog.MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

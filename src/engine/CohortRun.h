@@ -4,6 +4,8 @@
 // and grids, and talks to the user through the tool's dialog.
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -39,6 +41,9 @@ class TCohortRun {
   // Set from another thread to stop the run after initialisation or between trajectories. A
   // stopped run shows no results and its run folder is removed.
   std::atomic<bool> cancelRequested{false};
+  // The pristine program folder that the manifest compares the inputs with; empty: none.
+  std::filesystem::path shippedFolder;
+  std::chrono::system_clock::time_point startTime;  // of the last run
 
   // What the last run produced.
   TCohortSums sums;

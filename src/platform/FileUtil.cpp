@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace vantrosk {
@@ -47,8 +49,9 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes) {
 }
 
 void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
+  // Unique per process and thread: runs in parallel may replace the same file.
   fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
+  tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   try {
     WriteFileBytes(tmp, bytes);
     fs::rename(tmp, path);

@@ -4,6 +4,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/FileUtil.h"
 #include "platform/FloatFormat.h"
 #include "platform/TextCompare.h"
 
@@ -198,7 +199,8 @@ TStringList Tpdf::ToStringList() const {
 
 bool Tpdf::SaveToFile(const std::filesystem::path& path) const {
   if (path.empty()) return false;
-  ToStringList().SaveToFile(path);
+  // Atomic: runs in parallel extract the same area's densities and read them back.
+  WriteFileAtomically(path, ToStringList().Text());
   return true;
 }
 

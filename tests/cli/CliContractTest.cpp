@@ -113,6 +113,7 @@ TEST(CliContract, EveryCaseThroughTheCommandLine) {
          EXPECT_FALSE(files.count("Base_StatePrev.txt"));  // no disease with stages here
          for (const auto& [name, bytes] : firstFiles) {
            ASSERT_TRUE(files.count(name)) << name;
+           if (name == "manifest.json") continue;  // it records when and where each run ran
            EXPECT_TRUE(files.at(name) == bytes) << name << " differs";
          }
        }},

@@ -17,11 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file of a run folder by name (the trajectory files left out), as bytes.
+// Every file of a run folder by name (the trajectory files and the manifest, which holds the
+// run's times and folders, left out), as bytes.
 std::map<std::string, std::string> RunFiles(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.path().extension() == ".trj") continue;
+    if (e.path().extension() == ".trj" || e.path().filename() == "manifest.json") continue;
     files[e.path().filename().string()] = ReadFileBytes(e.path());
   }
   return files;
@@ -30,6 +31,7 @@ std::map<std::string, std::string> RunFiles(const fs::path& folder) {
 struct TRunOutcome {
   bool ok = false;
   std::map<std::string, std::string> files;
+  bool manifest = false;  // the run folder holds manifest.json
   TCohortSums sums;
   TEconomicSummary summary;
 };
@@ -54,6 +56,7 @@ TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::stri
   out.ok = run.RunCohortButtonClick();
   for (const auto& m : dialog.messages) ADD_FAILURE() << "dialog: " << m.text;
   if (out.ok) out.files = RunFiles(tool.RunFolder());
+  out.manifest = fs::is_regular_file(tool.RunFolder() / "manifest.json");
   out.sums = run.sums;
   out.summary = run.results.summary;
   return out;
@@ -62,14 +65,16 @@ TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::stri
 TEST(CohortRun, FixtureRunWritesEveryResultFileAsExpected) {
   TRunOutcome run = RunFixture(seFast, 2);
   ASSERT_TRUE(run.ok);
+  EXPECT_TRUE(run.manifest);
   const std::vector<std::string> expected = {
-      "Base_Costs.txt", "Base_Prev.txt", "Diff_Costs.txt", "Diff_Prev.txt", "Medication_Baseline.txt",
+      "Base_Costs.txt", "Base_Counts.txt", "Base_Prev.txt", "Diff_Costs.txt", "Diff_Counts.txt", "Diff_Prev.txt",
+      "Medication_Baseline.txt",
       "Medication_Difference.txt", "Medication_Input_Data.txt", "Medication_Scenario.txt",
       "Primary_Care_Baseline.txt", "Primary_Care_Difference.txt", "Primary_Care_Input_Data.txt",
-      "Primary_Care_Scenario.txt", "Sce_Costs.txt", "Sce_Prev.txt", "Secondary_Care_Baseline.txt",
+      "Primary_Care_Scenario.txt", "Sce_Costs.txt", "Sce_Counts.txt", "Sce_Prev.txt", "Secondary_Care_Baseline.txt",
       "Secondary_Care_Difference.txt", "Secondary_Care_Input_Data.txt", "Secondary_Care_Scenario.txt",
       "Social_Care_Baseline.txt", "Social_Care_Difference.txt", "Social_Care_Input_Data.txt",
-      "Social_Care_Scenario.txt", "Summary.txt", "setupFile.nhf"};
+      "Social_Care_Scenario.txt", "Summary.txt", "results.csv", "setupFile.nhf"};
   std::vector<std::string> names;
   for (const auto& [name, bytes] : run.files) names.push_back(name);
   ASSERT_EQ(names, expected);

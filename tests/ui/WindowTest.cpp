@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -164,10 +166,32 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
     QVERIFY2(model->rowCount() > 1, name.c_str());
   }
   QCOMPARE(FileNames(guiFolder), FileNames(cliFolder));
-  for (const std::string& name : FileNames(cliFolder))
+  for (const std::string& name : FileNames(cliFolder)) {
+    if (name == "manifest.json") continue;  // it records when, where and by what each run ran
     QVERIFY2(WithBase(ReadBytes(guiFolder / name), gui.path()) ==
                  WithBase(ReadBytes(cliFolder / name), cli.path()),
              name.c_str());
+  }
+  // The two manifests name the same setup and the same input files, each with the digest of the
+  // file in its own program folder (a risk-factor definition names its own folder, so digests
+  // may differ between the two).
+  auto manifest = [](const fs::path& folder) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadBytes(folder / "manifest.json"))).object();
+  };
+  const QJsonObject guiManifest = manifest(guiFolder), cliManifest = manifest(cliFolder);
+  QVERIFY(!guiManifest.value(QStringLiteral("inputFiles")).toArray().isEmpty());
+  for (const QString& key : {QStringLiteral("setup"), QStringLiteral("pollutant"), QStringLiteral("area")})
+    QCOMPARE(guiManifest.value(key), cliManifest.value(key));
+  const QJsonArray guiInputs = guiManifest.value(QStringLiteral("inputFiles")).toArray(),
+                   cliInputs = cliManifest.value(QStringLiteral("inputFiles")).toArray();
+  QCOMPARE(guiInputs.size(), cliInputs.size());
+  for (qsizetype i = 0; i < guiInputs.size(); ++i) {
+    const QJsonObject in = guiInputs[i].toObject();
+    QCOMPARE(in.value(QStringLiteral("path")), cliInputs[i].toObject().value(QStringLiteral("path")));
+    const std::string bytes = ReadBytes(gui.path() / in.value(QStringLiteral("path")).toString().toStdString());
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256);
+    QCOMPARE(in.value(QStringLiteral("sha256")).toString(), QString::fromLatin1(digest.toHex()));
+  }
 
   // Ctrl+C on a result grid copies the selected cells as tab-separated rows.
   TStringGridModel* costs = main->GridModel("BaselineCosts");

@@ -1,0 +1,121 @@
+#include "cli/BatchPlan.h"
+
+#include <algorithm>
+
+#include "platform/Csv.h"
+#include "platform/Errors.h"
+#include "platform/FileUtil.h"
+#include "platform/TextCompare.h"
+
+namespace vantrosk::cli {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::string SetupKeyOfPlanKey(const std::string& key, const std::string& pollutant) {
+  if (Lower(key) == "share")
+    return pollutant == "pm25" ? "[% move to area with low PM2.5]" : "[% move to area with low NO2]";
+  return key;
+}
+
+TBatchPlan ReadBatchPlan(const std::filesystem::path& file, const std::vector<std::string>& areas) {
+  TBatchPlan plan;
+  plan.file = file;
+  const std::string name = file.string();
+  std::vector<TCsvRecord> records;
+  std::string error;
+  if (!ParseCsv(ReadFileBytes(file), records, error)) throw EDataFileError(name, 0, error);
+
+  const TPlanLine* pollutants = nullptr;
+  const TPlanLine* areaLine = nullptr;
+  for (const TCsvRecord& r : records) {
+    std::string key = Trim(r.fields[0]);
+    if (key.empty() && r.fields.size() == 1) continue;
+    if (key.rfind('#', 0) == 0) continue;
+    TPlanLine line{r.line, key, {}};
+    for (size_t i = 1; i < r.fields.size(); ++i)
+      if (!Trim(r.fields[i]).empty()) line.values.push_back(r.fields[i]);
+    if (key.empty()) throw EDataFileError(name, r.line, "the line has no key");
+    if (line.values.empty())
+      throw EDataFileError(
+          name, r.line, "\"" + key + "\" has no values; write the key, then its values, separated by commas");
+    for (const TPlanLine& other : plan.lines)
+      if (SameText(other.key, key))
+        throw EDataFileError(
+            name, r.line, "\"" + key + "\" is given twice (also on line " + std::to_string(other.line) + ")");
+    plan.lines.push_back(line);
+  }
+  for (TPlanLine& line : plan.lines) {
+    const std::string key = Lower(line.key);
+    if (key == "pollutant") {
+      std::vector<std::string> values;
+      for (const std::string& v : line.values) {
+        const std::string p = Lower(Trim(v));
+        if (p == "all") {
+          values.insert(values.end(), {"no2", "pm25"});
+        } else if (p == "no2" || p == "pm25") {
+          values.push_back(p);
+        } else {
+          throw EDataFileError(name, line.line, "\"" + v + "\" is not a pollutant; choose no2, pm25 or all");
+        }
+      }
+      line.values = values;
+    } else if (key == "area" || key == "geographical area") {
+      std::vector<std::string> values;
+      for (const std::string& v : line.values) {
+        if (Lower(Trim(v)) == "all")
+          values.insert(values.end(), areas.begin(), areas.end());
+        else
+          values.push_back(Trim(v));
+      }
+      line.values = values;
+    }
+  }
+  for (const TPlanLine& line : plan.lines) {
+    const std::string key = Lower(line.key);
+    if (key == "pollutant")
+      pollutants = &line;
+    else if (key == "area" || key == "geographical area")
+      areaLine = &line;
+    else
+      plan.columns.push_back(line.key);
+  }
+  if (!pollutants)
+    throw EDataFileError(name, 0, "the plan has no line \"pollutant\" (values no2, pm25 or all)");
+
+  // Every combination, the last line varying fastest.
+  std::vector<size_t> index(plan.lines.size(), 0);
+  for (int number = 1;; ++number) {
+    TPlanJob job;
+    job.number = number;
+    for (size_t i = 0; i < plan.lines.size(); ++i) {
+      const TPlanLine& line = plan.lines[i];
+      const std::string& value = line.values[index[i]];
+      if (&line == pollutants)
+        job.pollutant = value;
+      else if (&line == areaLine)
+        job.area = value;
+      else
+        job.settings.emplace_back(line.key, value);
+    }
+    plan.jobs.push_back(job);
+    size_t i = plan.lines.size();
+    while (i > 0 && ++index[i - 1] == plan.lines[i - 1].values.size()) index[--i] = 0;
+    if (i == 0) break;
+  }
+  return plan;
+}
+
+}  // namespace vantrosk::cli

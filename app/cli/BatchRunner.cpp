@@ -1,0 +1,113 @@
+#include "cli/BatchRunner.h"
+
+#include <atomic>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "cli/CohortJob.h"
+#include "cli/RunSummary.h"
+#include "engine/RunManifest.h"
+#include "engine/SetupRows.h"
+#include "platform/Dialog.h"
+#include "platform/TextCodec.h"
+
+namespace vantrosk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FigureText(const nlohmann::ordered_json& v) {
+  if (v.is_null()) return {};
+  if (v.is_string()) return v.get<std::string>();
+  return v.dump();
+}
+
+// The keys of the summary figures, from a run that has not run.
+std::vector<std::string> FigureKeys(const fs::path& base) {
+  TSilentDialog dialog;
+  TTool64 tool(base, rf_no2, dialog);
+  TCohortRun blank(tool);
+  const nlohmann::ordered_json figures = RunSummaryJson(tool, blank, false);
+  std::vector<std::string> keys;
+  for (const auto& item : figures.items()) keys.push_back(item.key());
+  return keys;
+}
+
+TBatchRow RunJob(const TBatchPlan& plan, const TPlanJob& job, const TBatchSettings& settings,
+                 const std::vector<std::string>& figureKeys) {
+  TCohortJobSpec spec;
+  spec.base = settings.base;
+  spec.riskFactor = job.pollutant == "pm25" ? rf_pm25 : rf_no2;
+  spec.area = job.area;
+  for (const auto& [key, value] : job.settings)
+    spec.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
+  spec.engine = settings.engine;
+  spec.threads = settings.threads;
+  TRecordingDialog dialog;
+  TCohortJob result;
+  try {
+    result = RunCohortJob(spec, dialog);
+  } catch (const std::exception& e) {
+    result.ok = false;
+    result.error = e.what();
+  }
+  TBatchRow row;
+  row.ok = result.ok;
+  row.message = result.error;
+  const std::string area =
+      job.area.empty() && result.tool ? Cp1252ToUtf8(result.tool->SetupValue(kKeyArea)) : job.area;
+  row.fields = {std::to_string(job.number), std::to_string(plan.jobs.size()), job.pollutant, area};
+  for (const auto& setting : job.settings) row.fields.push_back(setting.second);
+  std::string folder, start;
+  if (result.run && !result.tool->runSpec.runId.empty()) {
+    std::error_code ec;
+    if (fs::is_directory(result.tool->RunFolder(), ec))
+      folder = Cp1252ToUtf8(result.tool->RunFolder().string());
+    start = IsoUtcTime(result.run->startTime);
+  }
+  row.fields.insert(row.fields.end(), {result.ok ? "true" : "false", result.error, folder, start});
+  if (result.ok) {
+    const nlohmann::ordered_json figures = RunSummaryJson(*result.tool, *result.run, true);
+    for (const std::string& key : figureKeys)
+      row.fields.push_back(FigureText(figures.value(key, nlohmann::ordered_json())));
+  } else {
+    row.fields.resize(row.fields.size() + figureKeys.size());  // no figures of a failed run
+  }
+  return row;
+}
+
+}  // namespace
+
+std::vector<std::string> BatchHeader(const TBatchPlan& plan, const fs::path& base) {
+  std::vector<std::string> h = {"job", "jobs", "pollutant", "area"};
+  h.insert(h.end(), plan.columns.begin(), plan.columns.end());
+  h.insert(h.end(), {"ok", "message", "runFolder", "startTime"});
+  const std::vector<std::string> figures = FigureKeys(base);
+  h.insert(h.end(), figures.begin(), figures.end());
+  return h;
+}
+
+std::vector<TBatchRow> RunBatchJobs(const TBatchPlan& plan, const std::vector<const TPlanJob*>& jobs,
+                                    const TBatchSettings& settings,
+                                    const std::function<void(const TPlanJob&, const TBatchRow&)>& done) {
+  const std::vector<std::string> figureKeys = FigureKeys(settings.base);
+  std::vector<TBatchRow> rows(jobs.size());
+  std::atomic<size_t> next{0};
+  std::mutex doneMutex;
+  auto work = [&] {
+    for (size_t k; (k = next++) < jobs.size();) {
+      rows[k] = RunJob(plan, *jobs[k], settings, figureKeys);
+      std::lock_guard lock(doneMutex);
+      if (done) done(*jobs[k], rows[k]);
+    }
+  };
+  std::vector<std::thread> pool;
+  const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(1, settings.workers)), jobs.size());
+  for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return rows;
+}
+
+}  // namespace vantrosk::cli

@@ -1,0 +1,88 @@
+#include "cli/RunSummary.h"
+
+#include <optional>
+
+#include "engine/CohortRun.h"
+#include "engine/Psa.h"
+#include "engine/Tool64.h"
+
+namespace vantrosk::cli {
+namespace {
+
+nlohmann::ordered_json OrNull(const std::optional<double>& v) {
+  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+}
+
+// A per-person figure times the cohort's population; null without a population (people < 0).
+nlohmann::ordered_json Scaled(double perPerson, double people) {
+  return people >= 0 ? nlohmann::ordered_json(perPerson * people) : nlohmann::ordered_json(nullptr);
+}
+
+// The differences of the count grids (people of the cohort's population in the area), from the
+// exact values behind the cells: prevalent case-years avoided over the run, and deaths avoided
+// by the stop year (scenario minus baseline number alive in the last year).
+struct TAreaFigures {
+  std::optional<double> caseYearsAvoided, deathsAvoidedByStopYear;
+};
+
+TAreaFigures AreaFigures(const TTool64& tool) {
+  const TStringGrid &b = tool.StringGrid8, &s = tool.StringGrid9;
+  TAreaFigures f;
+  const int last = b.ColCount() - 1;
+  const auto bAlive = b.CellValue(last, 1), sAlive = s.CellValue(last, 1);
+  if (!bAlive || !sAlive || b.RowCount() != s.RowCount()) return f;
+  f.deathsAvoidedByStopYear = *sAlive - *bAlive;
+  double cases = 0;
+  for (int row = 2; row < b.RowCount(); ++row)
+    for (int col = 1; col <= last; ++col)
+      cases += b.CellValue(col, row).value_or(0) - s.CellValue(col, row).value_or(0);
+  f.caseYearsAvoided = cases;
+  return f;
+}
+
+}  // namespace
+
+nlohmann::ordered_json RunSummaryJson(const TTool64& tool, const TCohortRun& run, bool ok) {
+  const TCohortSums& s = run.sums;
+  const TEconomicSummary& e = run.results.summary;
+  const auto cumulative = tool.DifferenceCosts.CellValue(tool.DifferenceCosts.ColCount() - 1, 10);
+  const double people = ok ? TCohortRun::CohortSize(tool.runSpec).value_or(-1.0) : -1.0;
+  const TAreaFigures area = ok ? AreaFigures(tool) : TAreaFigures{};
+  const double gain = s.lifeExpectancyScenario - s.lifeExpectancyBaseline,
+               dalyGain = s.dalyBaseline - s.dalyScenario;
+  return {{"setupOk", tool.runSpec.setupOk},
+          {"lifeExpectancyBaseline", s.lifeExpectancyBaseline},
+          {"lifeExpectancyIntervention", s.lifeExpectancyScenario},
+          {"lifeExpectancyGain", gain},
+          {"dalyBaseline", s.dalyBaseline},
+          {"dalyIntervention", s.dalyScenario},
+          {"dalyGain", dalyGain},
+          {"baselineDiseaseCost", e.baselineCost},
+          {"scenarioDiseaseCost", e.scenarioCost},
+          {"baselineProgrammeCost", e.baselineProgrammeCost},
+          {"interventionProgrammeCost", e.interventionProgrammeCost},
+          {"costDifference", e.costDifference},
+          {"cumulativeCombinedCostDifference", OrNull(ok ? cumulative : std::nullopt)},
+          {"baselineQaly", e.baselineQaly},
+          {"interventionQaly", e.interventionQaly},
+          {"qalyDifference", e.qalyDifference},
+          {"baselineLifeYears", e.baselineLifeYears},
+          {"interventionLifeYears", e.interventionLifeYears},
+          {"icer", OrNull(e.icer)},
+          {"averageCostEffectivenessRatio", OrNull(e.averageRatio)},
+          {"newHigherIcer", OrNull(e.newHigherIcer)},
+          {"verdict", e.verdict},
+          {"breakEvenInterventionCost",
+           OrNull(ok ? DeterministicFigures(tool, run, kDefaultBreakEvenThreshold).breakEvenCost : std::nullopt)},
+          {"breakEvenThreshold", kDefaultBreakEvenThreshold},
+          // The per-person gains scaled to the cohort's population in the area (N of the count grids).
+          {"cohortSize", Scaled(1.0, people)},
+          {"lifeYearsGained", Scaled(gain, people)},
+          {"dalysAvoided", Scaled(dalyGain, people)},
+          {"caseYearsAvoided", OrNull(area.caseYearsAvoided)},
+          {"deathsAvoidedByStopYear", OrNull(area.deathsAvoidedByStopYear)},
+          {"trajectories", tool.trajectories.trjList.size()},
+          {"years", s.baselineDisease.rows}};
+}
+
+}  // namespace vantrosk::cli
