@@ -27,6 +27,8 @@ for key in ("runFolder", "seconds", "messages"):
 print(json.dumps(r, sort_keys=True))
 folder = json.load(open(sys.argv[1]))["runFolder"]
 for name in sorted(os.listdir(folder)):
+    if name == "manifest.json":  # records the run's own times and folder
+        continue
     data = open(os.path.join(folder, name), "rb").read()
     print(name, hashlib.md5(data).hexdigest() if not name.endswith(".trj") else len(data))
 PY

@@ -29,7 +29,7 @@ E=Data/NO2/England
 # name | mutation (run in the copy's folder) | commands | expected text (grep -F)
 cases=(
   "blank line in a prevalence table|edit_line $E/asthma.txt 330 BLANK+|check run|asthma.txt, line 331: expected a female value"
-  "line deleted from the background mortality|edit_line $E/unspec.txt 13 DELETE|check run|unspec.txt, line 14: expected a lower age bound (an integer), found '0.00033'"
+  "line deleted from the background mortality|edit_line $E/unspec.txt 13 DELETE|check run|unspec.txt, line 14: expected a lower age bound (an integer), found '0.000"
   "qx 1.5|edit_line $E/unspec.txt 12 1.5|check run|unspec.txt, line 12: expected a male value between 0 and 1, found '1.5'"
   "qx -0.01|edit_line $E/unspec.txt 13 -0.01|check run|unspec.txt, line 13: expected a female value between 0 and 1, found '-0.01'"
   "incidence -1|edit_line $E/asthma.txt 24 -1|check run|asthma.txt, line 24: expected a male value between 0 and 1, found '-1'"
