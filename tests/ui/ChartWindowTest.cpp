@@ -29,15 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 600000;
-
 TMainWindow* OpenPm25(TIntroWindow& launcher) {
-  launcher.Button(QStringLiteral("PM2.5 Scenario Settings"))->click();
-  return launcher.MainWindow();
-}
-
-bool WaitForWork(TMainWindow& main) {
-  return QTest::qWaitFor([&] { return !main.IsRunning(); }, kRunTimeoutMs);
+  return OpenFromLauncher(launcher, QStringLiteral("PM2.5 Scenario Settings"));
 }
 
 QAction* Action(QWidget& window, const QString& text) {

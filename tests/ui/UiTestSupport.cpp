@@ -4,12 +4,27 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <sstream>
+
+#include "ui/Launcher.h"
+#include "ui/MainWindow.h"
 
 namespace vantrosk::uitest {
 
 namespace fs = std::filesystem;
+
+ui::TMainWindow* OpenFromLauncher(ui::TIntroWindow& launcher, const QString& caption) {
+  launcher.Button(caption)->click();
+  return launcher.MainWindow();
+}
+
+bool WaitForWork(ui::TMainWindow& main) {
+  constexpr int kRunTimeoutMs = 600000;
+  return QTest::qWaitFor([&] { return !main.IsRunning(); }, kRunTimeoutMs);
+}
 
 TScratchProgram::TScratchProgram() {
   static int n = 0;

@@ -9,7 +9,18 @@
 #include <deque>
 #include <filesystem>
 
+namespace vantrosk::ui {
+class TIntroWindow;
+class TMainWindow;
+}  // namespace vantrosk::ui
+
 namespace vantrosk::uitest {
+
+// Opens a pollutant's main window from the launcher as a user does: the button with `caption`
+// ("NO2 Scenario Settings", "PM2.5 Scenario Settings").
+ui::TMainWindow* OpenFromLauncher(ui::TIntroWindow& launcher, const QString& caption);
+// Waits until the window's background work (initialisation or run) has ended; false on time-out.
+bool WaitForWork(ui::TMainWindow& main);
 
 // A copy of the shipped program folder in a fresh temporary folder, removed at the end.
 class TScratchProgram {

@@ -42,14 +42,8 @@ namespace {
 
 constexpr int kRunTimeoutMs = 600000;
 
-// Opens the main window of NO2 from the launcher as a user does.
 TMainWindow* OpenNo2(TIntroWindow& launcher) {
-  launcher.Button(QStringLiteral("NO2 Scenario Settings"))->click();
-  return launcher.MainWindow();
-}
-
-bool WaitForWork(TMainWindow& main) {
-  return QTest::qWaitFor([&] { return !main.IsRunning(); }, kRunTimeoutMs);
+  return OpenFromLauncher(launcher, QStringLiteral("NO2 Scenario Settings"));
 }
 
 int SetupRow(const TValueListModel& model, const QString& key) {
