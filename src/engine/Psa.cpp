@@ -139,6 +139,13 @@ class TPsaWorker {
     for (int i = 0; i < list_.Count(); ++i)
       if (recalibrate[static_cast<size_t>(i)]) list_[i].scaleASB(1.0, c_.pollutant, c_.reference);
 
+    // Disability weights enter the DALYs of the run itself.
+    for (size_t i = 0; i < c_.parameters.size(); ++i) {
+      const TPsaParameter& p = c_.parameters[i];
+      if (p.kind == TPsaParameter::pkDisabilityWeight)
+        list_[p.diseaseIndex].disabilityWeights[static_cast<size_t>(p.stage - 1)] = values[i];
+    }
+
     const TTool64& tool = *c_.tool;
     TCohortRunInputs in;
     in.trajectories = &tool.trajectories.trjList;
@@ -227,6 +234,19 @@ std::vector<TPsaParameter> PsaParameters(const TTool64& tool, const TUncertainty
              NumberText(q.spread));
       out.push_back(q);
     }
+    for (size_t s = 0; s < disease.disabilityWeights.size(); ++s) {
+      TPsaParameter w;
+      w.kind = TPsaParameter::pkDisabilityWeight;
+      w.name = w.stream = "dw:" + code + ":" + std::to_string(s + 1);
+      w.diseaseIndex = i;
+      w.stage = static_cast<int>(s) + 1;
+      w.central = disease.disabilityWeights[s];
+      w.spread = u->disabilityWeightSE;
+      if (!BetaIsDefined(w.central, w.spread))
+        fail("no beta distribution has the mean " + NumberText(w.central) + " (disability weight of stage " +
+             std::to_string(s + 1) + ") and the standard error " + NumberText(w.spread));
+      out.push_back(w);
+    }
   }
   return out;
 }
@@ -245,6 +265,7 @@ std::vector<double> DrawParameters(const std::vector<TPsaParameter>& parameters,
         values.push_back(SampleGamma(random, 1.0, p.spread));
         break;
       case TPsaParameter::pkQol:
+      case TPsaParameter::pkDisabilityWeight:
         values.push_back(SampleBeta(random, p.central, p.spread));
         break;
     }

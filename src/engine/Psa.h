@@ -1,6 +1,7 @@
 #pragma once
 // Probabilistic sensitivity analysis of a cohort run: N draws of the uncertain parameters (the
-// pollutant relative risks, costs per case and quality-of-life weights of the uncertainty file),
+// pollutant relative risks, costs per case, quality-of-life and disability weights of the
+// uncertainty file),
 // each a full run of every trajectory with the drawn parameters applied to a copy of the disease
 // list, baseline and scenario from the same draw. Draws run in parallel, one copy of the disease
 // list per worker; each draw's figures depend only on the seed and its number, so the results
@@ -27,18 +28,19 @@ struct TPsaOptions {
   double threshold = kDefaultBreakEvenThreshold;  // per QALY, for the break-even cost
 };
 
-// One uncertain parameter: its name ("rr:asthma:18", "cost:asthma", "qol:asthma:male"), its
-// central value and its distribution.
+// One uncertain parameter: its name ("rr:asthma:18", "cost:asthma", "qol:asthma:male",
+// "dw:copd:2"), its central value and its distribution.
 struct TPsaParameter {
-  enum TKind { pkRelativeRisk, pkCost, pkQol } kind = pkRelativeRisk;
+  enum TKind { pkRelativeRisk, pkCost, pkQol, pkDisabilityWeight } kind = pkRelativeRisk;
   std::string name;
   int diseaseIndex = 0;             // position in the disease list
   double central = 1;               // relative risk; cost multiplier 1; weight
   double lower95 = 1, upper95 = 1;  // relative risk
-  double spread = 0;                // relative SE (cost), SE (quality of life)
+  double spread = 0;                // relative SE (cost), SE (quality of life, disability weight)
   double lowerAge = 0;              // relative risk: the age group
   int sex = 0;                      // quality of life: 0 male, 1 female
-  std::string stream;               // name of the random stream (both sexes of a weight share one)
+  int stage = 1;                    // disability weight: the disease stage, 1-based
+  std::string stream;               // name of the random stream (both sexes of a QoL weight share one)
 };
 
 // The parameters of a run's disease list (list order) under an uncertainty description. Throws

@@ -17,11 +17,25 @@
 namespace vantrosk {
 namespace {
 
-// The fixture program's NO2 run (COPD, relative risks by age from 0 and from 60) to 2030, with a
-// programme cost so that the ICER is not trivial, and an uncertainty file written for it.
+constexpr double kCopdDisabilityWeight = 0.3;
+
+// Gives the fixture program's NO2 COPD a disability weight, so that the DALYs depend on it.
+bool WithDisabilityWeight(const std::filesystem::path& base) {
+  for (const auto& area : std::filesystem::directory_iterator(base / "Data" / "NO2")) {
+    const auto file = area.path() / "copd.txt";
+    if (std::filesystem::exists(file))
+      WriteFileBytes(file, ReadFileBytes(file) + "DisabilityWeight\r\n0.3\r\n");
+  }
+  return true;
+}
+
+// The fixture program's NO2 run (COPD, relative risks by age from 0 and from 60, a disability
+// weight) to 2030, with a programme cost so that the ICER is not trivial, and an uncertainty file
+// written for it.
 class PsaFixture {
  public:
-  explicit PsaFixture(const std::string& uncertainty) : tool(program.base(), rf_no2, dialog), run(tool) {
+  explicit PsaFixture(const std::string& uncertainty)
+      : weighted(WithDisabilityWeight(program.base())), tool(program.base(), rf_no2, dialog), run(tool) {
     EXPECT_TRUE(tool.LoadSetup());
     std::string error;
     for (const auto& [k, v] : std::map<std::string, std::string>{
@@ -40,6 +54,7 @@ class PsaFixture {
   }
 
   test::ProgramCopy program;
+  bool weighted;
   TRecordingDialog dialog;
   TTool64 tool;
   TCohortRun run;
@@ -48,13 +63,13 @@ class PsaFixture {
 };
 
 std::string CopdUncertainty(const std::string& rr0, const std::string& rr60, const std::string& costSE,
-                            const std::string& qolSE) {
+                            const std::string& qolSE, const std::string& disabilityWeightSE = "0") {
   return "disease\ncopd\nrelativeRisk\n2\n0\n" + rr0 + "\n60\n" + rr60 + "\ncostRelativeSE\n" + costSE +
-         "\nqolSE\n" + qolSE + "\nendDisease\n";
+         "\nqolSE\n" + qolSE + "\ndisabilityWeightSE\n" + disabilityWeightSE + "\nendDisease\n";
 }
 
-const std::string kNoSpread = CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.2\n1.2", "0", "0");
-const std::string kSpread = CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.05\n1.4", "0.3", "0.05");
+const std::string kNoSpread = CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.2\n1.2", "0", "0", "0");
+const std::string kSpread = CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.05\n1.4", "0.3", "0.05", "0.05");
 
 void ExpectSameFigures(const TPsaDraw& a, const TPsaDraw& b, const std::string& what) {
   EXPECT_EQ(a.lifeExpectancyGain, b.lifeExpectancyGain) << what;
@@ -78,11 +93,11 @@ TEST(Psa, WithoutSpreadEveryDrawIsTheDeterministicRun) {
 
   const TPsaResults r = f.Run(4, 2);
   ASSERT_EQ(r.draws.size(), 4u);
-  EXPECT_EQ(r.parameterNames, (std::vector<std::string>{"rr:copd:0", "rr:copd:60", "cost:copd",
-                                                        "qol:copd:male", "qol:copd:female"}));
+  EXPECT_EQ(r.parameterNames, (std::vector<std::string>{"rr:copd:0", "rr:copd:60", "cost:copd", "qol:copd:male",
+                                                        "qol:copd:female", "dw:copd:1"}));
   for (size_t i = 0; i < r.draws.size(); ++i) {
     TPsaDraw d = r.draws[i];
-    EXPECT_EQ(d.parameters, (std::vector<double>{1.1, 1.2, 1.0, 0.8f, 0.75f}));
+    EXPECT_EQ(d.parameters, (std::vector<double>{1.1, 1.2, 1.0, 0.8f, 0.75f, kCopdDisabilityWeight}));
     d.parameters.clear();
     ExpectSameFigures(d, deterministic, "draw " + std::to_string(i + 1));
   }
@@ -110,6 +125,28 @@ TEST(Psa, DrawsDependOnTheSeedAndTheirNumberOnly) {
   // Costs and weights vary too.
   EXPECT_NE(one.draws[0].parameters[2], one.draws[1].parameters[2]);
   EXPECT_NE(one.draws[0].parameters[3], one.draws[1].parameters[3]);
+  EXPECT_NE(one.draws[0].parameters[5], one.draws[1].parameters[5]);
+}
+
+TEST(Psa, DrawnDisabilityWeightsMoveOnlyTheDalys) {
+  PsaFixture f(CopdUncertainty("1.1\n1.1\n1.1", "1.2\n1.2\n1.2", "0", "0", "0.1"));
+  ASSERT_TRUE(f.ok);
+  const TPsaDraw deterministic = DeterministicFigures(f.tool, f.run, 20000);
+  const TPsaResults r = f.Run(8, 2);
+  std::vector<std::pair<double, double>> weightAndGain;
+  for (const auto& d : r.draws) {
+    EXPECT_EQ(d.lifeExpectancyGain, deterministic.lifeExpectancyGain);
+    EXPECT_EQ(d.qalyDifference, deterministic.qalyDifference);
+    EXPECT_EQ(d.costDifference, deterministic.costDifference);
+    weightAndGain.emplace_back(d.parameters[5], d.dalyGain);
+  }
+  // Fewer cases in the scenario: the heavier the weight, the more DALYs the scenario saves.
+  std::sort(weightAndGain.begin(), weightAndGain.end());
+  EXPECT_NE(weightAndGain.front().first, weightAndGain.back().first);
+  for (size_t i = 1; i < weightAndGain.size(); ++i)
+    EXPECT_GT(weightAndGain[i].second, weightAndGain[i - 1].second) << i;
+  EXPECT_LT(weightAndGain.front().second, deterministic.dalyGain);
+  EXPECT_GT(weightAndGain.back().second, deterministic.dalyGain);
 }
 
 // The ICER percentiles of the summary against a slow second implementation: the k-th smallest
