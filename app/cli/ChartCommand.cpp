@@ -1,8 +1,6 @@
 // "chart": a chart of a run folder's result files, or the area's population tree, written as
 // PNG, JPEG or SVG without a display (Qt's offscreen platform).
 
-#include <QGuiApplication>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "charts/MultiDraw.h"
 #include "charts/ResultPlots.h"
 #include "cli/Commands.h"
+#include "cli/OffscreenChart.h"
 #include "engine/RunSpec.h"
 #include "model/GridFuncs.h"
 #include "platform/ConsoleDialog.h"
@@ -181,17 +180,9 @@ int DrawChart(const TChartOptions& o) {
   const fs::path folder = o.runFolder;
   if (!fs::is_directory(folder)) throw TDataError{"Cannot find the run folder " + o.runFolder};
 
-  // The chart needs a QGuiApplication for fonts, not a display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "vantrosk-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-
   TConsoleDialog dialog(stderr, false);
-  TDisplay plotFrame(o.width, o.height);
-  TmultiDraw drawList;
-  TResultPlots plots(plotFrame, drawList, dialog);
+  TOffscreenChart chart(o.width, o.height, dialog);
+  TResultPlots& plots = chart.Plots();
   plots.resultsAvailable = true;
   plots.settingOverrides = settings;
 
@@ -236,7 +227,7 @@ int DrawChart(const TChartOptions& o) {
     drawn = plots.DrawDiseaseRow(*grid, RowOf(*grid, o.row.empty() ? "1" : o.row), RunRecordOf(folder, *grid));
   }
   if (!drawn) throw TDataError{"Nothing was drawn"};
-  const std::string error = SavePicture(plotFrame, o.out);
+  const std::string error = chart.Save(o.out);
   if (!error.empty()) throw TDataError{error};
   std::fprintf(stderr, "Wrote %s (%dx%d)\n", o.out.c_str(), o.width, o.height);
   return 0;

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#ifdef VANTROSK_HAVE_CHARTS
+#include "cli/OffscreenChart.h"
+#endif
 #include "cli/ProgramFolder.h"
 #include "engine/CohortRun.h"
 #include "engine/Psa.h"
@@ -96,6 +99,7 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
   options.threads = o.threads;
   options.threshold = o.threshold;
   TPsaResults results;
+  std::vector<std::string> files = {"psa_draws.csv", "psa_summary.txt", "ceac.csv"};
   std::vector<TCeacPoint> ceac;
   try {
     results = RunPsa(tool, run, uncertainty, options, dialog);
@@ -103,6 +107,11 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
     results.deterministic = DeterministicFigures(tool, run, o.threshold);
     ceac = AcceptabilityCurve(results.draws, o.wtp.empty() ? DefaultWillingnessToPay() : o.wtp);
     WritePsaFiles(tool.RunFolder(), results, ceac);
+#ifdef VANTROSK_HAVE_CHARTS
+    if (const std::string error = WriteCeacPictures(tool.RunFolder(), ceac, dialog); !error.empty())
+      return Fail(error);
+    files.insert(files.end(), {"ceac.png", "ceac.svg"});
+#endif
   } catch (const std::exception& e) {
     dialog.EndProgress();
     return Fail(Cp1252ToUtf8(e.what()));
@@ -134,7 +143,7 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
                               {"summary", summary},
                               {"icerOfMeans", OrNull(IcerOfMeans(results.draws))},
                               {"acceptabilityCurve", curve},
-                              {"files", {"psa_draws.csv", "psa_summary.txt", "ceac.csv"}},
+                              {"files", files},
                               {"seconds", seconds},
                               {"messages", dialog.Messages()}};
     std::printf("%s\n", j.dump(2).c_str());
@@ -161,7 +170,9 @@ int RunPsaCommand(const TPsaCommandOptions& o) {
     if (p.willingnessToPay == 20000 || p.willingnessToPay == 30000)
       std::printf("Probability cost-effective at %.0f per QALY: %.3f (expected net monetary benefit %.2f)\n",
                   p.willingnessToPay, p.probabilityCostEffective, p.expectedNetMonetaryBenefit);
-  std::printf("Files: psa_draws.csv, psa_summary.txt, ceac.csv\n");
+  std::printf("Files:");
+  for (size_t i = 0; i < files.size(); ++i) std::printf("%s %s", i ? "," : "", files[i].c_str());
+  std::printf("\n");
   return 0;
 }
 

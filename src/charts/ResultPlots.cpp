@@ -12,6 +12,7 @@
 #include "engine/SetupRows.h"
 #include "engine/Tool64.h"
 #include "platform/Convert.h"
+#include "platform/FloatFormat.h"
 #include "platform/Dialog.h"
 #include "platform/StringGrid.h"
 #include "riskfactors/Pdf.h"
@@ -133,6 +134,34 @@ bool TResultPlots::DrawCostRow(const TStringGrid& grid, int row, const TS64runSp
   drawList_.SetSetting(kLegendType, "no legend");
   drawList_.SetSetting(kDecimalsY, "0");
   DrawList();
+  return true;
+}
+
+bool TResultPlots::DrawCurve(const TStringGrid& grid, const std::string& titleX, const std::string& titleY,
+                            double minY, double maxY) {
+  diseaseListVisible = false;
+  shortMenu = true;
+  drawList_.ClearList();
+  hint.clear();
+  drawList_.addRowToDrawList(grid, titleX, 0);
+  drawList_.addRowToDrawList(grid, titleY, 1);
+  using namespace DrawKey;
+  drawList_.listgraphs();
+  drawList_.SetSetting(kTitleGrid, "");
+  drawList_.SetSetting(kTitleX, titleX);
+  drawList_.SetSetting(kTitleY, titleY);
+  drawList_.SetSetting(kShowX, "true");
+  drawList_.SetSetting(kShowY, "true");
+  drawList_.SetSetting(kGraphType, "line");
+  drawList_.SetSetting(kLegendType, "no legend");
+  drawList_.SetSetting(kFixedScale, "true");
+  drawList_.SetSetting(kMinY, FloatToStr(minY));
+  drawList_.SetSetting(kMaxY, FloatToStr(maxY));
+  drawList_.SetSetting(kDecimalsX, "0");
+  drawList_.SetSetting(kDecimalsY, "1");
+  for (const auto& [key, value] : settingOverrides) drawList_.SetSetting(key, value);
+  drawList_.SetGraphics();
+  Redraw();
   return true;
 }
 

@@ -71,6 +71,10 @@ class TResultPlots {
   bool DrawDiseaseRow(const TStringGrid& grid, int row, const TS64runSpec& runSpec);
   // Histogram of one row of a cost grid, with the short menu. Needs the results.
   bool DrawCostRow(const TStringGrid& grid, int row, const TS64runSpec& runSpec);
+  // One line: row 1 of the grid against row 0 (the x values; column 0 holds the titles), the y
+  // axis fixed from minY to maxY, with the axes' titles and no legend.
+  bool DrawCurve(const TStringGrid& grid, const std::string& titleX, const std::string& titleY, double minY,
+                 double maxY);
   // "Draw Selected Disease [cases by year]" on the count differences: rows above 0 only.
   bool DrawSelectedDisease(const TStringGrid& grid, int row, const TS64runSpec& runSpec);
   // "Draw selected row": `focused` is the grid with the input focus among the six cost and

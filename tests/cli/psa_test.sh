@@ -2,10 +2,12 @@
 # "psa" on the shipped data in a working copy: the same seed with 1 and 2 threads writes
 # byte-identical draws, summary and curve files; the JSON summary holds intervals, the curve and
 # the break-even cost; "run --json" reports the deterministic break-even cost; a malformed
-# uncertainty file stops the command with the file and line before any run.
+# uncertainty file stops the command with the file and line before any run. With "charts" as the
+# third argument, the acceptability curve is also drawn as ceac.png (1200 x 800) and ceac.svg.
 set -euo pipefail
 cli="$1"
 program="$2"
+pictures="${3:-none}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$program" "$work/program"
@@ -15,9 +17,9 @@ for threads in 1 2; do
   "$cli" psa --pollutant no2 --base "$work/program" "${short[@]}" --draws 24 --seed 5 --threads "$threads" \
     --json > "$work/psa$threads.json"
 done
-/usr/bin/python3 - "$work" <<'PY'
-import json, os, sys
-work = sys.argv[1]
+/usr/bin/python3 - "$work" "$pictures" <<'PY'
+import json, os, struct, sys
+work, pictures = sys.argv[1], sys.argv[2]
 a, b = (json.load(open(os.path.join(work, "psa%d.json" % t))) for t in (1, 2))
 assert a["runFolder"] != b["runFolder"]
 for name in ("psa_draws.csv", "psa_summary.txt", "ceac.csv"):
@@ -41,6 +43,28 @@ lines = open(os.path.join(a["runFolder"], "psa_draws.csv"), newline="").read().s
 assert lines[0].startswith("draw,lifeExpectancyGain,dalyGain,qalyDifference,costDifference,icer,breakEvenCost,rr:asthma:0"), lines[0]
 assert len(lines) == 24 + 2 and lines[-1] == ""
 assert os.path.exists(os.path.join(a["runFolder"], "setupFile.nhf"))  # the deterministic run's files too
+assert ",dw:asthma:1," in lines[0] and ",dw:lu_C:1," in lines[0], lines[0]
+charts = ["ceac.png", "ceac.svg"]
+if pictures == "charts":
+    assert a["files"][-2:] == charts, a["files"]
+    png = open(os.path.join(a["runFolder"], "ceac.png"), "rb").read()
+    assert png[:8] == b"\x89PNG\r\n\x1a\n" and png[12:16] == b"IHDR", png[:16]
+    assert struct.unpack(">II", png[16:24]) == (1200, 800), struct.unpack(">II", png[16:24])
+    import zlib  # the image data decode: the picture is whole
+    at, data = 8, b""
+    while at < len(png):
+        size, kind = struct.unpack(">I4s", png[at:at + 8])
+        if kind == b"IDAT":
+            data += png[at + 8:at + 8 + size]
+        at += 12 + size
+    assert len(zlib.decompress(data)) == 800 * (1 + 1200 * 3)
+    svg = open(os.path.join(a["runFolder"], "ceac.svg"), encoding="utf-8").read()
+    assert "<svg" in svg and "probability cost-effective" in svg, svg[:200]
+    for name in charts:
+        assert open(os.path.join(a["runFolder"], name), "rb").read() == \
+            open(os.path.join(b["runFolder"], name), "rb").read(), name + " differs between 1 and 2 threads"
+else:
+    assert not any(os.path.exists(os.path.join(a["runFolder"], n)) for n in charts)
 print("psa summary", {k: round(v["median"], 4) for k, v in s.items()})
 PY
 

@@ -1,0 +1,50 @@
+#include "cli/OffscreenChart.h"
+
+#include <cstdlib>
+
+#include "charts/ChartFile.h"
+#include "platform/FloatFormat.h"
+#include "platform/StringGrid.h"
+#include "results/PsaResults.h"
+
+namespace vantrosk::cli {
+namespace {
+
+// Qt reads the platform when the application starts: set it before the member is built.
+int OffscreenPlatform() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return 1;
+}
+
+}  // namespace
+
+TOffscreenChart::TOffscreenChart(int width, int height, TDialog& dialog)
+    : argc_(OffscreenPlatform()),
+      app_(argc_, argv_),
+      frame_(width, height),
+      plots_(frame_, drawList_, dialog) {}
+
+std::string TOffscreenChart::Save(const std::filesystem::path& file) const { return SavePicture(frame_, file); }
+
+std::string WriteCeacPictures(const std::filesystem::path& folder, const std::vector<TCeacPoint>& curve,
+                              TDialog& dialog) {
+  const std::string titleX = "willingness to pay per QALY";
+  const std::string titleY = "probability cost-effective";
+  TStringGrid grid;
+  grid.SetColCount(static_cast<int>(curve.size()) + 1);
+  grid.SetRowCount(2);
+  grid.SetCell(0, 0, titleX);
+  grid.SetCell(0, 1, titleY);
+  for (size_t i = 0; i < curve.size(); ++i) {
+    const int c = static_cast<int>(i) + 1;
+    grid.SetCell(c, 0, FloatToStr(curve[i].willingnessToPay));
+    grid.SetCell(c, 1, FloatToStr(curve[i].probabilityCostEffective));
+  }
+  TOffscreenChart chart(1200, 800, dialog);
+  if (!chart.Plots().DrawCurve(grid, titleX, titleY, 0, 1)) return "Cannot draw the acceptability curve";
+  for (const char* name : {"ceac.png", "ceac.svg"})
+    if (std::string error = chart.Save(folder / name); !error.empty()) return error;
+  return {};
+}
+
+}  // namespace vantrosk::cli
