@@ -24,22 +24,15 @@ TOffscreenChart::TOffscreenChart(int width, int height, TDialog& dialog)
       frame_(width, height),
       plots_(frame_, drawList_, dialog) {}
 
-std::string TOffscreenChart::Save(const std::filesystem::path& file) const { return SavePicture(frame_, file); }
+std::string TOffscreenChart::Save(const std::filesystem::path& file) const {
+  return SavePicture(frame_, file);
+}
 
 std::string WriteCeacPictures(const std::filesystem::path& folder, const std::vector<TCeacPoint>& curve,
                               TDialog& dialog) {
   const std::string titleX = "willingness to pay per QALY";
   const std::string titleY = "probability cost-effective";
-  TStringGrid grid;
-  grid.SetColCount(static_cast<int>(curve.size()) + 1);
-  grid.SetRowCount(2);
-  grid.SetCell(0, 0, titleX);
-  grid.SetCell(0, 1, titleY);
-  for (size_t i = 0; i < curve.size(); ++i) {
-    const int c = static_cast<int>(i) + 1;
-    grid.SetCell(c, 0, FloatToStr(curve[i].willingnessToPay));
-    grid.SetCell(c, 1, FloatToStr(curve[i].probabilityCostEffective));
-  }
+  const TStringGrid grid = CeacGrid(curve, titleX, titleY);
   TOffscreenChart chart(1200, 800, dialog);
   if (!chart.Plots().DrawCurve(grid, titleX, titleY, 0, 1)) return "Cannot draw the acceptability curve";
   for (const char* name : {"ceac.png", "ceac.svg"})

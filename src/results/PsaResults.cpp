@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/FileUtil.h"
+#include "platform/FloatFormat.h"
 
 namespace vantrosk {
 namespace {
@@ -157,6 +158,21 @@ void WritePsaFiles(const std::filesystem::path& folder, const TPsaResults& resul
     t += Short(p.willingnessToPay) + "\t" + Short(p.probabilityCostEffective) + "\t" +
          Short(p.expectedNetMonetaryBenefit) + "\r\n";
   WriteFileAtomically(folder / "psa_summary.txt", t);
+}
+
+TStringGrid CeacGrid(const std::vector<TCeacPoint>& curve, const std::string& titleX,
+                     const std::string& titleY) {
+  TStringGrid grid;
+  grid.SetColCount(static_cast<int>(curve.size()) + 1);
+  grid.SetRowCount(2);
+  grid.SetCell(0, 0, titleX);
+  grid.SetCell(0, 1, titleY);
+  for (size_t i = 0; i < curve.size(); ++i) {
+    const int c = static_cast<int>(i) + 1;
+    grid.SetCell(c, 0, FloatToStr(curve[i].willingnessToPay));
+    grid.SetCell(c, 1, FloatToStr(curve[i].probabilityCostEffective));
+  }
+  return grid;
 }
 
 }  // namespace vantrosk

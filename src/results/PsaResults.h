@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StringGrid.h"
+
 namespace vantrosk {
 
 // The figures of one draw (per person; life years, DALYs and QALYs in years; costs in the
@@ -55,6 +57,11 @@ TPsaSummaryStats Summarise(const std::vector<double>& values);
 std::vector<double> DefaultWillingnessToPay();
 std::vector<TCeacPoint> AcceptabilityCurve(const std::vector<TPsaDraw>& draws,
                                            const std::vector<double>& wtp);
+
+// The curve as a two-row grid for the chart drawer: the titles in column 0, then one column per
+// threshold (willingness to pay; probability cost-effective).
+TStringGrid CeacGrid(const std::vector<TCeacPoint>& curve, const std::string& titleX,
+                     const std::string& titleY);
 
 // Files in the run folder: "psa_draws.csv" (one row per draw, one column per figure and drawn
 // parameter), "psa_summary.txt" and "ceac.csv". Throws EFileError when one cannot be written.

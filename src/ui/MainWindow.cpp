@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -15,10 +16,19 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "charts/ChartFile.h"
+#include "charts/Display.h"
+#include "charts/MultiDraw.h"
+#include "charts/ResultPlots.h"
 #include "engine/CohortRun.h"
 #include "engine/OutputFolders.h"
+#include "engine/Psa.h"
 #include "engine/Tool64.h"
+#include "model/ReferenceExposure.h"
+#include "model/Uncertainty.h"
 #include "platform/Dialog.h"
+#include "platform/FileUtil.h"
+#include "results/PsaResults.h"
 #include "ui/About.h"
 #include "ui/ChartView.h"
 #include "ui/GridView.h"
@@ -242,12 +252,24 @@ void TMainWindow::BuildResultPages() {
   add(pgSummary, GridStack({{tr("Health Economy Analyses"), "StringGrid2"}, {tr("QoL"), "StringGrid5"}}),
       tr("Output: Summary and Cost Effectiveness Analysis "));
 
-  chartView_ = new TChartView(t, *run_, *dialog_, [this] { return worker_ != nullptr; }, pages_);
+  chartView_ = new TChartView(
+      t, *run_, *dialog_, [this] { return worker_ != nullptr; }, pages_);
   connect(chartView_, &TChartView::chartDrawn, this, [this] {
     ShowPage(pgGraphics, true);
     pages_->setCurrentIndex(pgGraphics);
   });
   add(pgGraphics, chartView_, tr("Graphics"));
+
+  auto* psaPage = new QWidget(pages_);
+  auto* psaLayout = new QVBoxLayout(psaPage);
+  psaCurve_ = new QLabel(psaPage);
+  psaCurve_->setAlignment(Qt::AlignCenter);
+  psaText_ = new QPlainTextEdit(psaPage);
+  psaText_->setReadOnly(true);
+  psaText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  psaLayout->addWidget(psaCurve_, 3);
+  psaLayout->addWidget(psaText_, 2);
+  add(pgPsa, psaPage, tr("Output: PSA"));
 }
 
 TGridView* TMainWindow::GridView(const std::string& name) const {
@@ -267,17 +289,19 @@ void TMainWindow::BuildChartCommands() {
   };
   popUp("StringGrid7", tr("Draw Selected Disease [cases by year]"),
         [this](int row) { chartView_->DrawSelectedDisease(row); });
-  const std::pair<const char*, const TStringGrid*> rowGrids[] = {
-      {"DifferenceCosts", &tool_->DifferenceCosts}, {"StringGrid16", &tool_->StringGrid16},
-      {"StringGrid18", &tool_->StringGrid18}};
+  const std::pair<const char*, const TStringGrid*> rowGrids[] = {{"DifferenceCosts", &tool_->DifferenceCosts},
+                                                                 {"StringGrid16", &tool_->StringGrid16},
+                                                                 {"StringGrid18", &tool_->StringGrid18}};
   for (const auto& [name, grid] : rowGrids)
-    popUp(name, tr("Draw selected row"), [this, grid = grid](int row) { chartView_->DrawSelectedRow(grid, row); });
+    popUp(name, tr("Draw selected row"),
+          [this, grid = grid](int row) { chartView_->DrawSelectedRow(grid, row); });
 
   // The stage page leads to the two pages of whole diseases.
   for (const char* name : {"StringGrid19", "StringGrid17", "StringGrid18"}) {
     TGridView* view = gridViews_.at(name);
-    const std::pair<QString, TPage> links[] = {{tr("Probability of having a disease and being dead"), pgDisease},
-                                               {tr("Prevalence for single state disease"), pgPrevalence}};
+    const std::pair<QString, TPage> links[] = {
+        {tr("Probability of having a disease and being dead"), pgDisease},
+        {tr("Prevalence for single state disease"), pgPrevalence}};
     for (const auto& [caption, page] : links) {
       auto* action = new QAction(caption, view);
       connect(action, &QAction::triggered, this, [this, page = page] {
@@ -293,7 +317,8 @@ void TMainWindow::BuildChartCommands() {
   costAction_ = menuBar()->addAction(tr("Draw Cost Differences by year"));
   cumulativeCostAction_ = menuBar()->addAction(tr("Draw Cumulative Cost Differences by year"));
   connect(costAction_, &QAction::triggered, this, [this] { chartView_->DrawCostDifferences(false); });
-  connect(cumulativeCostAction_, &QAction::triggered, this, [this] { chartView_->DrawCostDifferences(true); });
+  connect(cumulativeCostAction_, &QAction::triggered, this,
+          [this] { chartView_->DrawCostDifferences(true); });
   for (QAction* a : {costAction_, cumulativeCostAction_}) {
     a->setVisible(false);
     idleActions_ << a;
@@ -305,8 +330,9 @@ void TMainWindow::PopulationTree(int index) {
     chartView_->PopulationTree(index);
     return;
   }
-  StartWork(tr("Initialising the run ..."), [this] { return tool_->InitialiseRun(); },
-            [this, index](bool) { chartView_->PopulationTree(index); });
+  StartWork(
+      tr("Initialising the run ..."), [this] { return tool_->InitialiseRun(); },
+      [this, index](bool) { chartView_->PopulationTree(index); });
 }
 
 void TMainWindow::BuildMenus() {
@@ -355,6 +381,11 @@ void TMainWindow::BuildMenus() {
     ShowPage(pgSummary, on);
     if (on) pages_->setCurrentIndex(pgSummaryList);
   });
+
+  QMenu* uncertainty = menuBar()->addMenu(tr("&Uncertainty"));
+  QAction* psa = uncertainty->addAction(tr("Run PSA ..."));
+  connect(psa, &QAction::triggered, this, [this] { RunPsaClick(); });
+  idleActions_ << psa;
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   connect(help->addAction(tr("Glossary")), &QAction::triggered, this, &TMainWindow::Glossary1Click);
@@ -497,6 +528,54 @@ void TMainWindow::InitialiseRunButtonClick() {
         status_->setText(ok ? tr("Run initialised") : tr("Initialisation failed"));
         ShowPage(pgRunSpec, true);
         pages_->setCurrentIndex(pgRunSpec);
+      });
+}
+
+void TMainWindow::RunPsaClick(int draws) {
+  if (worker_) return;
+  if (draws <= 0) {
+    bool ok = false;
+    draws = QInputDialog::getInt(this, tr("Run PSA"), tr("Number of draws (each a full cohort run):"), 1000,
+                                 10, 100000, 100, &ok);
+    if (!ok) return;
+  }
+  auto curve = std::make_shared<std::vector<TCeacPoint>>();
+  auto summary = std::make_shared<std::string>();
+  StartWork(
+      tr("Running the PSA ..."),
+      [this, draws, curve, summary] {
+        // The uncertainty file first, so that a fault in it costs no run.
+        const TUncertainty uncertainty =
+            LoadUncertaintyFile(UncertaintyFilePath(base_, PollutantFolderName(tool_->riskFactor)));
+        if (!run_->RunCohortButtonClick() || !run_->results.saved || run_->cancelled) return false;
+        TPsaOptions options;
+        options.draws = draws;
+        TPsaResults results = RunPsa(*tool_, *run_, uncertainty, options, *dialog_);
+        results.deterministic = DeterministicFigures(*tool_, *run_, options.threshold);
+        *curve = AcceptabilityCurve(results.draws, DefaultWillingnessToPay());
+        WritePsaFiles(tool_->RunFolder(), results, *curve);
+        *summary = ReadFileBytes(tool_->RunFolder() / "psa_summary.txt");
+        return true;
+      },
+      [this, curve, summary](bool ok) {
+        AfterRun(ok && !curve->empty());
+        if (!ok || curve->empty()) return;
+        psaText_->setPlainText(ToQ(*summary));
+        // The acceptability curve, saved beside the other PSA files as the command line does.
+        const std::string titleX = "willingness to pay per QALY", titleY = "probability cost-effective";
+        TDisplay frame(1200, 800);
+        TmultiDraw drawList;
+        TResultPlots plots(frame, drawList, *dialog_);
+        if (plots.DrawCurve(CeacGrid(*curve, titleX, titleY), titleX, titleY, 0, 1)) {
+          for (const char* name : {"ceac.png", "ceac.svg"})
+            if (const std::string error = SavePicture(frame, tool_->RunFolder() / name); !error.empty())
+              dialog_->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+          psaCurve_->setPixmap(QPixmap::fromImage(frame.picture())
+                                   .scaled(960, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        ShowPage(pgPsa, true);
+        pages_->setCurrentIndex(pgPsa);
+        status_->setText(tr("PSA finished: ") + PathToQ(tool_->RunFolder()));
       });
 }
 

@@ -52,6 +52,7 @@ class TMainWindow : public QMainWindow {
     pgSummaryList,
     pgSummary,
     pgGraphics,
+    pgPsa,
     pgCount
   };
 
@@ -75,6 +76,8 @@ class TMainWindow : public QMainWindow {
   QPushButton* InitialiseButton() const { return initButton_; }
   QPushButton* ResetButton() const { return resetButton_; }
   QPlainTextEdit* HelpText() const { return helpText_; }
+  QPlainTextEdit* PsaText() const { return psaText_; }
+  QLabel* PsaCurve() const { return psaCurve_; }
   // The picture of the "Graphics" page.
   TChartView* ChartView() const { return chartView_; }
   // The table view of a result grid by the grid's name.
@@ -84,6 +87,9 @@ class TMainWindow : public QMainWindow {
   std::string AreaValue() const;
 
  public slots:
+  // "Run PSA ...": a cohort run, then `draws` draws of the pollutant's uncertainty file (0: ask);
+  // the summary goes to the PSA page, the acceptability curve to the Graphics page.
+  void RunPsaClick(int draws = 0);
   void RunCohortButtonClick();
   void InitialiseRunButtonClick();
   void CancelButtonClick();
@@ -133,6 +139,8 @@ class TMainWindow : public QMainWindow {
   TValueListModel* summaryModel_ = nullptr;
   QTableView* setupView_ = nullptr;
   QPlainTextEdit* helpText_ = nullptr;
+  QPlainTextEdit* psaText_ = nullptr;  // the PSA summary
+  QLabel* psaCurve_ = nullptr;         // the acceptability curve
   TChartView* chartView_ = nullptr;
   std::map<std::string, TGridView*> gridViews_;
   QAction *costAction_ = nullptr, *cumulativeCostAction_ = nullptr;

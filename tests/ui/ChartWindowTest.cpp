@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -68,6 +70,7 @@ class TChartWindowTest : public QObject {
  private slots:
   void populationTreeBeforeAnyRunInitialisesFirst();
   void resultChartsAfterARun();
+  void psaFromTheWindowWritesItsFilesAndDrawsTheCurve();
 };
 
 void TChartWindowTest::populationTreeBeforeAnyRunInitialisesFirst() {
@@ -170,6 +173,32 @@ void TChartWindowTest::resultChartsAfterARun() {
   QVERIFY(renderer.isValid());
   QCOMPARE(renderer.defaultSize(), chart->size());
   QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+  main->close();
+}
+
+void TChartWindowTest::psaFromTheWindowWritesItsFilesAndDrawsTheCurve() {
+  TScratchProgram program;
+  TBoxAnswerer boxes;
+  TIntroWindow launcher(program.path(), VANTROSK_PROGRAM_DIR);
+  TMainWindow* main = OpenFromLauncher(launcher, QStringLiteral("NO2 Scenario Settings"));
+  QVERIFY(main);
+  main->resize(1366, 768);
+  main->show();
+  QVERIFY(!main->PageShown(TMainWindow::pgPsa));
+  main->RunPsaClick(20);
+  QVERIFY(WaitForWork(*main));
+  QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+
+  const fs::path folder = main->Tool().RunFolder();
+  for (const char* name : {"psa_draws.csv", "psa_summary.txt", "ceac.csv"})
+    QVERIFY2(fs::exists(folder / name), name);
+  QVERIFY(main->PageShown(TMainWindow::pgPsa));
+  QCOMPARE(main->Pages()->currentIndex(), static_cast<int>(TMainWindow::pgPsa));
+  QVERIFY(main->PsaText()->toPlainText().contains(QStringLiteral("lifeExpectancyGain")));
+  // The acceptability curve: on the page, and saved as the command line saves it.
+  QVERIFY(!main->PsaCurve()->pixmap().isNull());
+  QCOMPARE(QImage(PathToQ(folder / "ceac.png")).size(), QSize(1200, 800));
+  QVERIFY(QSvgRenderer(PathToQ(folder / "ceac.svg")).isValid());
   main->close();
 }
 
