@@ -36,18 +36,18 @@ std::vector<std::string> FigureKeys(const fs::path& base) {
 
 TBatchRow RunJob(const TBatchPlan& plan, const TPlanJob& job, const TBatchSettings& settings,
                  const std::vector<std::string>& figureKeys) {
-  TCohortJobSpec spec;
-  spec.base = settings.base;
-  spec.riskFactor = job.pollutant == "pm25" ? rf_pm25 : rf_no2;
-  spec.area = job.area;
+  TCohortJobRequest request;
+  request.base = settings.base;
+  request.riskFactor = job.pollutant == "pm25" ? rf_pm25 : rf_no2;
+  request.area = job.area;
   for (const auto& [key, value] : job.settings)
-    spec.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
-  spec.engine = settings.engine;
-  spec.threads = settings.threads;
+    request.sets.push_back(SetupKeyOfPlanKey(key, job.pollutant) + "=" + value);
+  request.engine = settings.engine;
+  request.threads = settings.threads;
   TRecordingDialog dialog;
   TCohortJob result;
   try {
-    result = RunCohortJob(spec, dialog);
+    result = RunCohortJob(request, dialog);
   } catch (const std::exception& e) {
     result.ok = false;
     result.error = e.what();

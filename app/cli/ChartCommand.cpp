@@ -69,24 +69,24 @@ TS64runSpec RunRecordOf(const fs::path& folder, const TStringGrid& years) {
   if (!fs::is_regular_file(setupFile)) throw TDataError{"Cannot find the run's setup " + setupFile.string()};
   TValueListEditor setup;
   setup.LoadFromFile(setupFile);
-  TS64runSpec spec;
-  spec.area = setup.Values("geographical area");
-  spec.cohortText = setup.Values("cohort");
+  TS64runSpec runSpec;
+  runSpec.area = setup.Values("geographical area");
+  runSpec.cohortText = setup.Values("cohort");
   const std::array<const char*, 3> genders = {"Male", "Female", "Male+Female"};
   for (int s = 0; s < 3; ++s)
-    if (SameText(setup.Values("cohort gender"), genders[static_cast<size_t>(s)])) spec.sex = s;
+    if (SameText(setup.Values("cohort gender"), genders[static_cast<size_t>(s)])) runSpec.sex = s;
   for (const char* key : {"[% move to area with low NO2]", "[% move to area with low PM2.5]"}) {
     if (setup.FindRow(key) < 0) continue;
-    spec.interventionKey = key;
-    spec.interventionSwitch = 1;
+    runSpec.interventionKey = key;
+    runSpec.interventionSwitch = 1;
     const std::string value = setup.Values(key);
     int percent = 100;  // "100%: attributable to air pollution"
     TryStrToInt(value, percent);
-    spec.interventionShare = static_cast<float>(percent * 0.01);
+    runSpec.interventionShare = static_cast<float>(percent * 0.01);
   }
-  TryStrToInt(years.Cell(1, 0), spec.startYear);
-  TryStrToInt(years.Cell(years.ColCount() - 1, 0), spec.stopYear);
-  return spec;
+  TryStrToInt(years.Cell(1, 0), runSpec.startYear);
+  TryStrToInt(years.Cell(years.ColCount() - 1, 0), runSpec.stopYear);
+  return runSpec;
 }
 
 // The program folder of a run folder <base>/Output/<area>/<run>.
@@ -108,8 +108,8 @@ int RowOf(const TStringGrid& grid, const std::string& row) {
       if (SameText(grid.Cell(0, i), title)) r = i;
   }
   if (r < 1 || r >= grid.RowCount())
-    throw TUsageError{"--row " + row + ": give a row number from 1 to " + std::to_string(grid.RowCount() - 1) +
-                      " or a row title of the grid"};
+    throw TUsageError{"--row " + row + ": give a row number from 1 to " +
+                      std::to_string(grid.RowCount() - 1) + " or a row title of the grid"};
   return r;
 }
 
@@ -149,28 +149,29 @@ std::vector<std::pair<std::string, std::string>> SettingsOf(const TChartOptions&
       const int r = check.ValueListEditor1.FindRow(key);
       std::string allowed;
       if (r >= 0)
-        for (const auto& v : check.ValueListEditor1.ItemProps(r).PickList) allowed += (allowed.empty() ? "" : ", ") + v;
+        for (const auto& v : check.ValueListEditor1.ItemProps(r).PickList)
+          allowed += (allowed.empty() ? "" : ", ") + v;
       throw TUsageError{r < 0 ? "\"" + Cp1252ToUtf8(key) + "\" is not a chart setting"
-                              : "\"" + Cp1252ToUtf8(value) + "\" is not a value of \"" + key + "\" (" + allowed + ")"};
+                              : "\"" + Cp1252ToUtf8(value) + "\" is not a value of \"" + key + "\" (" +
+                                    allowed + ")"};
     }
   return s;
 }
 
 // The area's densities, extracted from the program folder's population tables into `scratch`
 // (the program folder is only read).
-void ExtractPopulation(const fs::path& base, const fs::path& scratch, TS64runSpec& spec, TDialog& dialog) {
+void ExtractPopulation(const fs::path& base, const fs::path& scratch, TS64runSpec& runSpec, TDialog& dialog) {
   std::array<int, 6> groups{8, 4, 20, 6, 5, 6};
   int maleTotal = 0, femaleTotal = 0;
-  const bool ok =
-      !ExtractLocalPopulationFile(0, PopulationFile(base, 0), spec.area, maleTotal, scratch, spec.maleDensities,
-                                  groups, dialog)
-           .empty() &&
-      !ExtractLocalPopulationFile(1, PopulationFile(base, 1), spec.area, femaleTotal, scratch,
-                                  spec.femaleDensities, groups, dialog)
-           .empty();
-  spec.setupOk = ok;
-  spec.maleTotal = maleTotal;
-  spec.femaleTotal = femaleTotal;
+  const bool ok = !ExtractLocalPopulationFile(0, PopulationFile(base, 0), runSpec.area, maleTotal, scratch,
+                                              runSpec.maleDensities, groups, dialog)
+                       .empty() &&
+                  !ExtractLocalPopulationFile(1, PopulationFile(base, 1), runSpec.area, femaleTotal, scratch,
+                                              runSpec.femaleDensities, groups, dialog)
+                       .empty();
+  runSpec.setupOk = ok;
+  runSpec.maleTotal = maleTotal;
+  runSpec.femaleTotal = femaleTotal;
 }
 
 int DrawChart(const TChartOptions& o) {
@@ -190,13 +191,13 @@ int DrawChart(const TChartOptions& o) {
   if (o.kind == "population") {
     const fs::path base = ProgramFolderOf(o);
     const auto years = LoadResultGrid(folder, "Base_Prev");
-    TS64runSpec spec = RunRecordOf(folder, *years);
+    TS64runSpec runSpec = RunRecordOf(folder, *years);
     std::string scratchName = (fs::temp_directory_path() / "vantrosk-chart-XXXXXX").string();
     if (!mkdtemp(scratchName.data())) throw TDataError{"Cannot create a temporary folder"};
     const fs::path scratch = scratchName;
     try {
-      ExtractPopulation(base, scratch, spec, dialog);
-      drawn = plots.drawPopulationTree(o.range, spec);
+      ExtractPopulation(base, scratch, runSpec, dialog);
+      drawn = plots.drawPopulationTree(o.range, runSpec);
     } catch (...) {
       fs::remove_all(scratch);
       throw;
@@ -207,16 +208,17 @@ int DrawChart(const TChartOptions& o) {
     // probabilities of the window's disease chart: draw those, titled as such.
     const auto baseline = LoadResultGrid(folder, "Base_Prev", "[B] ");
     const auto scenario = LoadResultGrid(folder, "Sce_Prev", "[S] ");
-    const TS64runSpec spec = RunRecordOf(folder, *baseline);
+    const TS64runSpec runSpec = RunRecordOf(folder, *baseline);
     // The footnote explains the disease-days after the names: only with "name+weight".
     plots.LegendLastLine = false;
     for (const auto& [key, value] : settings)
       if (SameText(key, DrawKey::kLegendType)) plots.LegendLastLine = value == "name+weight";
-    plots.settingOverrides.insert(plots.settingOverrides.begin(),
-                                  {{DrawKey::kTitleY, "cases per 100,000 of the surviving cohort [alive + has disease]"},
-                                   {DrawKey::kLegendType, "name only"},
-                                   {DrawKey::kDecimalsY, "0"}});
-    drawn = plots.drawDiseases(*baseline, *scenario, spec);
+    plots.settingOverrides.insert(
+        plots.settingOverrides.begin(),
+        {{DrawKey::kTitleY, "cases per 100,000 of the surviving cohort [alive + has disease]"},
+         {DrawKey::kLegendType, "name only"},
+         {DrawKey::kDecimalsY, "0"}});
+    drawn = plots.drawDiseases(*baseline, *scenario, runSpec);
   } else if (o.kind == "cost-differences" || o.kind == "cumulative-cost-differences") {
     const auto costs = LoadResultGrid(folder, "Diff_Costs");
     const int row = o.kind == "cost-differences" ? kCombinedCostsRow : kCumulativeCombinedCostsRow;
@@ -224,7 +226,8 @@ int DrawChart(const TChartOptions& o) {
     drawn = plots.DrawCostRow(*costs, row, RunRecordOf(folder, *costs));
   } else {  // row
     const auto grid = LoadResultGrid(folder, o.grid);
-    drawn = plots.DrawDiseaseRow(*grid, RowOf(*grid, o.row.empty() ? "1" : o.row), RunRecordOf(folder, *grid));
+    drawn =
+        plots.DrawDiseaseRow(*grid, RowOf(*grid, o.row.empty() ? "1" : o.row), RunRecordOf(folder, *grid));
   }
   if (!drawn) throw TDataError{"Nothing was drawn"};
   const std::string error = chart.Save(o.out);
@@ -237,27 +240,32 @@ int DrawChart(const TChartOptions& o) {
 
 void AddChartCommand(CLI::App& app, std::function<int()>& run) {
   auto o = std::make_shared<TChartOptions>();
-  CLI::App* cmd = app.add_subcommand("chart", "Draw a chart of a run folder as PNG, JPEG or SVG (by --out's extension)");
+  CLI::App* cmd =
+      app.add_subcommand("chart", "Draw a chart of a run folder as PNG, JPEG or SVG (by --out's extension)");
   cmd->add_option("--run", o->runFolder, "Run output folder")->required();
   cmd->add_option("--kind", o->kind, "Chart to draw")
       ->required()
-      ->check(CLI::IsMember({"diseases", "cost-differences", "cumulative-cost-differences", "row", "population"}));
+      ->check(CLI::IsMember(
+          {"diseases", "cost-differences", "cumulative-cost-differences", "row", "population"}));
   cmd->add_option("--out", o->out, "Picture to write: .png, .jpg/.jpeg or .svg")->required();
   cmd->add_option("--width", o->width, "Picture width in pixels")->check(CLI::Range(100, 10000));
   cmd->add_option("--height", o->height, "Picture height in pixels")->check(CLI::Range(100, 10000));
   cmd->add_option("--grid", o->grid, "row: result file of the run folder, without .txt (default Diff_Prev)");
   cmd->add_option("--row", o->row, "row: row number (1 is the first row below the years) or row title");
-  cmd->add_option("--range", o->range, "population: 0 all ages, 1 [1 to 18], 2 [18 to 100], 3 [18 to 39], "
-                                       "4 [40 to 64], 5 [65 to 100]")
+  cmd->add_option("--range", o->range,
+                  "population: 0 all ages, 1 [1 to 18], 2 [18 to 100], 3 [18 to 39], "
+                  "4 [40 to 64], 5 [65 to 100]")
       ->check(CLI::Range(0, 5));
   cmd->add_option("--base", o->base, "population: program folder (default: the run folder's)");
-  cmd->add_option("--graph-type", o->graphType, "line, line filled, line layered, blob, superimposeBlob, histogram");
+  cmd->add_option("--graph-type", o->graphType,
+                  "line, line filled, line layered, blob, superimposeBlob, histogram");
   cmd->add_option("--legend", o->legend, "no legend, name only, name+weight");
   cmd->add_option("--title-x", o->titleX, "Title of the x axis");
   cmd->add_option("--title-y", o->titleY, "Title of the y axis");
   cmd->add_option("--show-x-title", o->showX, "true or false");
   cmd->add_option("--show-y-title", o->showY, "true or false");
-  cmd->add_option("--zero-y-axis", o->zeroY, "true: the y axis starts at 0 and a negative value ends the chart");
+  cmd->add_option("--zero-y-axis", o->zeroY,
+                  "true: the y axis starts at 0 and a negative value ends the chart");
   cmd->add_option("--y-decimals", o->yDecimals, "Decimals of the y labels")->check(CLI::Range(0, 15));
   cmd->add_option("--y-unit", o->yUnit, "Divisor of every y value");
   cmd->add_option("--y-min", o->yMin, "Fixed scale: lowest y value");

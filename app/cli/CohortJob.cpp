@@ -6,25 +6,25 @@
 
 namespace vantrosk::cli {
 
-TCohortJob RunCohortJob(const TCohortJobSpec& spec, TRecordingDialog& dialog) {
+TCohortJob RunCohortJob(const TCohortJobRequest& request, TRecordingDialog& dialog) {
   TCohortJob job;
-  job.tool = std::make_unique<TTool64>(spec.base, spec.riskFactor, dialog, Utf8ToCp1252(spec.area));
+  job.tool = std::make_unique<TTool64>(request.base, request.riskFactor, dialog, Utf8ToCp1252(request.area));
   if (!job.tool->LoadSetup()) {
     job.error = "cannot read the setup file";
     return job;
   }
   std::vector<std::string> sets;
-  for (const std::string& line : spec.setup) {
+  for (const std::string& line : request.setup) {
     const size_t eq = line.find('=');
     if (eq != std::string::npos &&
         job.tool->SetupValue(Utf8ToCp1252(line.substr(0, eq))) != Utf8ToCp1252(line.substr(eq + 1)))
       sets.push_back(line);
   }
-  sets.insert(sets.end(), spec.sets.begin(), spec.sets.end());
-  if (!ApplySetupChoices(*job.tool, spec.area, sets, job.error)) return job;
+  sets.insert(sets.end(), request.sets.begin(), request.sets.end());
+  if (!ApplySetupChoices(*job.tool, request.area, sets, job.error)) return job;
   job.run = std::make_unique<TCohortRun>(*job.tool);
-  job.run->engine = spec.engine;
-  job.run->threads = spec.threads;
+  job.run->engine = request.engine;
+  job.run->threads = request.threads;
   job.run->shippedFolder = VANTROSK_DEFAULT_PROGRAM_DIR;
   job.ok = job.run->RunCohortButtonClick() && job.run->results.saved;
   if (!job.ok) {

@@ -12,7 +12,7 @@
 
 namespace vantrosk::cli {
 
-struct TCohortJobSpec {
+struct TCohortJobRequest {
   std::filesystem::path base;
   TRiskFactorType riskFactor = rf_no2;
   std::string area;               // UTF-8; empty: the setup file's
@@ -32,6 +32,6 @@ struct TCohortJob {
 };
 
 // Runs it, telling `dialog` (which must outlive the job) what the run says.
-TCohortJob RunCohortJob(const TCohortJobSpec& spec, TRecordingDialog& dialog);
+TCohortJob RunCohortJob(const TCohortJobRequest& request, TRecordingDialog& dialog);
 
 }  // namespace vantrosk::cli

@@ -59,15 +59,15 @@ int Verify(const TVerifyOptions& o) {
   for (const std::string& c : changed) std::printf("Input changed since the run: %s\n", c.c_str());
   if (changed.empty()) std::printf("All %zu input files are unchanged\n", m.inputs.size());
 
-  TCohortJobSpec spec;
-  spec.base = base;
-  spec.riskFactor = m.pollutant == "pm25" ? rf_pm25 : rf_no2;
-  spec.area = m.area;
-  spec.setup = m.setup;
-  spec.engine = m.engine == "reference" ? seReference : seFast;
-  spec.threads = m.threads;
+  TCohortJobRequest request;
+  request.base = base;
+  request.riskFactor = m.pollutant == "pm25" ? rf_pm25 : rf_no2;
+  request.area = m.area;
+  request.setup = m.setup;
+  request.engine = m.engine == "reference" ? seReference : seFast;
+  request.threads = m.threads;
   TRecordingDialog dialog;
-  TCohortJob job = RunCohortJob(spec, dialog);
+  TCohortJob job = RunCohortJob(request, dialog);
   if (!job.ok) {
     std::fprintf(stderr, "Error: the run could not be repeated: %s\n", job.error.c_str());
     return 1;

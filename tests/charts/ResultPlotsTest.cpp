@@ -21,16 +21,16 @@ using test::SeriesGrid;
 using test::Years;
 
 TS64runSpec RunRecord() {
-  TS64runSpec spec;
-  spec.area = "England";
-  spec.cohortText = "[18+] [all exposure groups] ";
-  spec.sex = 2;
-  spec.interventionKey = "[% move to area with low PM2.5]";
-  spec.interventionSwitch = 1;
-  spec.interventionShare = 0.25f;
-  spec.startYear = 2015;
-  spec.stopYear = 2017;
-  return spec;
+  TS64runSpec runSpec;
+  runSpec.area = "England";
+  runSpec.cohortText = "[18+] [all exposure groups] ";
+  runSpec.sex = 2;
+  runSpec.interventionKey = "[% move to area with low PM2.5]";
+  runSpec.interventionSwitch = 1;
+  runSpec.interventionShare = 0.25f;
+  runSpec.startYear = 2015;
+  runSpec.stopYear = 2017;
+  return runSpec;
 }
 
 class ResultPlotsTest : public ::testing::Test {
@@ -40,29 +40,30 @@ class ResultPlotsTest : public ::testing::Test {
                                                      {"copd", {"0.02", "0.02", "0.03"}},
                                                      {"dead", {"0", "0.1", "0.2"}}});
   TStringGrid scenario = baseline;
-  TStringGrid differences = SeriesGrid(Years(2015, 3), {{"[B-S] Number alive", {"0", "5", "9"}},
-                                                        {"[B-S] stroke", {"0", "3", "-1"}}});
+  TStringGrid differences = SeriesGrid(
+      Years(2015, 3), {{"[B-S] Number alive", {"0", "5", "9"}}, {"[B-S] stroke", {"0", "3", "-1"}}});
   TDisplay frame{400, 300};
   TmultiDraw drawList;
   TRecordingDialog dialog;
   TResultPlots plots{frame, drawList, dialog};
-  TS64runSpec spec = RunRecord();
+  TS64runSpec runSpec = RunRecord();
 };
 
 TEST_F(ResultPlotsTest, GridTitleNamesAreaCohortGenderAndScenario) {
-  EXPECT_EQ(getGridTitle(spec),
+  EXPECT_EQ(getGridTitle(runSpec),
             "England, Cohort [18+] [all exposure groups] , Gender Male+Female, Baseline[B] & Scenario[S] "
             "[25  % of exposed individuals moving]");
-  spec.interventionSwitch = 0;
-  spec.sex = 0;
-  EXPECT_EQ(getGridTitle(spec), "England, Cohort [18+] [all exposure groups] , Gender Male, Baseline[B] & Scenario[S] "
-                                "[% move to area with low PM2.5]");
+  runSpec.interventionSwitch = 0;
+  runSpec.sex = 0;
+  EXPECT_EQ(getGridTitle(runSpec),
+            "England, Cohort [18+] [all exposure groups] , Gender Male, Baseline[B] & Scenario[S] "
+            "[% move to area with low PM2.5]");
 }
 
 TEST_F(ResultPlotsTest, ResultChartsNeedARun) {
-  EXPECT_FALSE(plots.drawDiseases(baseline, scenario, spec));
-  EXPECT_FALSE(plots.DrawCostRow(differences, 1, spec));
-  EXPECT_FALSE(plots.DrawSelectedRow(&differences, 1, spec));
+  EXPECT_FALSE(plots.drawDiseases(baseline, scenario, runSpec));
+  EXPECT_FALSE(plots.DrawCostRow(differences, 1, runSpec));
+  EXPECT_FALSE(plots.DrawSelectedRow(&differences, 1, runSpec));
   ASSERT_EQ(dialog.messages.size(), 3u);
   for (const auto& m : dialog.messages) EXPECT_EQ(m.text, "No data currently available");
   EXPECT_FALSE(frame.HasDrawing());
@@ -70,29 +71,31 @@ TEST_F(ResultPlotsTest, ResultChartsNeedARun) {
 
 TEST_F(ResultPlotsTest, DiseaseChartDrawsBaselineRowsAndTheCheckedScenarioRows) {
   plots.resultsAvailable = true;
-  ASSERT_TRUE(plots.drawDiseases(baseline, scenario, spec));
-  EXPECT_EQ(drawList.listBox, (std::vector<std::string>{"Baseline: year", "Baseline: stroke", "Baseline: copd",
-                                                        "Scenario: stroke", "Scenario: copd"}));
+  ASSERT_TRUE(plots.drawDiseases(baseline, scenario, runSpec));
+  EXPECT_EQ(drawList.listBox,
+            (std::vector<std::string>{"Baseline: year", "Baseline: stroke", "Baseline: copd",
+                                      "Scenario: stroke", "Scenario: copd"}));
   EXPECT_EQ(drawList.Setting("title y-axis"), "mean probability [alive + has disease]");
   EXPECT_EQ(drawList.Setting("legend type"), "name+weight");
   EXPECT_EQ(drawList.Entry(0).yDecimals, 2);
-  EXPECT_EQ(plots.hint,
-            "The number after each disease is the expected exposure to the disease [in days per person] for the "
-            "period 2015 to 2017");
+  EXPECT_EQ(
+      plots.hint,
+      "The number after each disease is the expected exposure to the disease [in days per person] for the "
+      "period 2015 to 2017");
   EXPECT_TRUE(plots.LegendLastLineEnabled);
 
   // Unchecking every disease item leaves the baseline rows only.
-  ASSERT_TRUE(plots.ToggleDisease(0, baseline, scenario, spec));
-  ASSERT_TRUE(plots.ToggleDisease(1, baseline, scenario, spec));
+  ASSERT_TRUE(plots.ToggleDisease(0, baseline, scenario, runSpec));
+  ASSERT_TRUE(plots.ToggleDisease(1, baseline, scenario, runSpec));
   EXPECT_EQ(drawList.Count(), 3);
-  ASSERT_TRUE(plots.ToggleDisease(1, baseline, scenario, spec));
+  ASSERT_TRUE(plots.ToggleDisease(1, baseline, scenario, runSpec));
   EXPECT_EQ(drawList.listBox.back(), "Scenario: copd");
 }
 
 TEST_F(ResultPlotsTest, RowChartTitlesTheYAxisByRow) {
-  ASSERT_TRUE(plots.DrawDiseaseRow(differences, 1, spec));
+  ASSERT_TRUE(plots.DrawDiseaseRow(differences, 1, runSpec));
   EXPECT_EQ(drawList.Setting("title y-axis"), "Difference in [B-S] Number alive in year (prevalence)");
-  ASSERT_TRUE(plots.DrawDiseaseRow(differences, 2, spec));
+  ASSERT_TRUE(plots.DrawDiseaseRow(differences, 2, runSpec));
   EXPECT_EQ(drawList.Setting("title y-axis"), "Difference in [B-S] stroke cases in year (prevalence)");
   EXPECT_EQ(drawList.Setting("graph type"), "histogram");
   EXPECT_EQ(drawList.Setting("zero y-axis"), "false");
@@ -104,18 +107,18 @@ TEST_F(ResultPlotsTest, RowChartTitlesTheYAxisByRow) {
 
 TEST_F(ResultPlotsTest, SelectedRowZeroDrawsNothing) {
   plots.resultsAvailable = true;
-  EXPECT_FALSE(plots.DrawSelectedDisease(differences, 0, spec));
-  EXPECT_FALSE(plots.DrawSelectedRow(&differences, 0, spec));
+  EXPECT_FALSE(plots.DrawSelectedDisease(differences, 0, runSpec));
+  EXPECT_FALSE(plots.DrawSelectedRow(&differences, 0, runSpec));
   EXPECT_FALSE(frame.HasDrawing());
   EXPECT_TRUE(dialog.messages.empty());
-  EXPECT_FALSE(plots.DrawSelectedRow(nullptr, 2, spec)) << "no grid has the focus";
+  EXPECT_FALSE(plots.DrawSelectedRow(nullptr, 2, runSpec)) << "no grid has the focus";
   EXPECT_TRUE(dialog.Said("No data currently available"));
-  EXPECT_TRUE(plots.DrawSelectedRow(&differences, 2, spec));
+  EXPECT_TRUE(plots.DrawSelectedRow(&differences, 2, runSpec));
 }
 
 TEST_F(ResultPlotsTest, CostChartDrawsTheCombinedDifferences) {
   plots.resultsAvailable = true;
-  ASSERT_TRUE(plots.DrawCostRow(differences, 2, spec));
+  ASSERT_TRUE(plots.DrawCostRow(differences, 2, runSpec));
   EXPECT_EQ(drawList.Setting("title y-axis"), "Combined cost differences [B-S] [units in M/100,000]");
   EXPECT_EQ(drawList.listBox.back(), "Combined differences: [B-S] stroke");
   EXPECT_EQ(drawList.Entry(0).yDecimals, 0);
@@ -133,7 +136,7 @@ TEST_F(ResultPlotsTest, CycleAndPrecisionCommandsNeedTwoEntries) {
 
 TEST_F(ResultPlotsTest, CycleAlternatesLineAndLineLayered) {
   plots.resultsAvailable = true;
-  plots.drawDiseases(baseline, scenario, spec);
+  plots.drawDiseases(baseline, scenario, runSpec);
   ASSERT_TRUE(plots.cycleGraphMode());
   EXPECT_EQ(drawList.Setting("graph type"), "line layered");
   EXPECT_EQ(drawList.Entry(0).graphType, gtLineLayered);
@@ -142,7 +145,7 @@ TEST_F(ResultPlotsTest, CycleAlternatesLineAndLineLayered) {
 }
 
 TEST_F(ResultPlotsTest, PrecisionGoesUpAndStopsAtZeroGoingDown) {
-  plots.DrawDiseaseRow(differences, 2, spec);
+  plots.DrawDiseaseRow(differences, 2, runSpec);
   ASSERT_TRUE(plots.decreasePrecision());
   EXPECT_EQ(drawList.Setting("decimalPts y-axis"), "0");
   ASSERT_TRUE(plots.increasePrecision());
@@ -159,8 +162,8 @@ TEST_F(ResultPlotsTest, MoreInformationExplainsTheGraph) {
 
 TEST_F(ResultPlotsTest, PictureMenuIsTheGraphMenuUntilACostOrRowChart) {
   plots.resultsAvailable = true;
-  plots.drawDiseases(baseline, scenario, spec);
-  plots.ToggleDisease(1, baseline, scenario, spec);
+  plots.drawDiseases(baseline, scenario, runSpec);
+  plots.ToggleDisease(1, baseline, scenario, runSpec);
   auto menu = plots.PictureMenu({"stroke", "copd"});
   ASSERT_EQ(menu.size(), 11u);
   EXPECT_EQ(menu[0].caption, "cycle graphmode");
@@ -168,7 +171,7 @@ TEST_F(ResultPlotsTest, PictureMenuIsTheGraphMenuUntilACostOrRowChart) {
   EXPECT_TRUE(menu[9].checked);
   EXPECT_FALSE(menu[10].checked);
   EXPECT_EQ(menu[10].diseaseItem, 1);
-  plots.DrawCostRow(differences, 2, spec);
+  plots.DrawCostRow(differences, 2, runSpec);
   menu = plots.PictureMenu({"stroke", "copd"});
   ASSERT_EQ(menu.size(), 3u);
   EXPECT_EQ(menu[1].caption, "decrease yaxis precision");
@@ -178,7 +181,7 @@ TEST_F(ResultPlotsTest, PictureMenuIsTheGraphMenuUntilACostOrRowChart) {
 TEST_F(ResultPlotsTest, SavedPictureKeepsTheChosenNameAndDecodes) {
   test::TempDir dir;
   plots.resultsAvailable = true;
-  plots.drawDiseases(baseline, scenario, spec);
+  plots.drawDiseases(baseline, scenario, runSpec);
   const auto noExtension = dir.path() / "my chart";
   ASSERT_EQ(SavePicture(frame, noExtension, PictureFormatOf(noExtension, TPictureFormat::pfJpeg)), "");
   const QImage jpeg(QString::fromStdString(noExtension.string()), "JPEG");
@@ -191,7 +194,7 @@ TEST_F(ResultPlotsTest, SavedPictureKeepsTheChosenNameAndDecodes) {
 }
 
 TEST_F(ResultPlotsTest, ResizeBeforeAnyRunDrawsNothing) {
-  EXPECT_FALSE(plots.WindowResized(500, 400, spec));
+  EXPECT_FALSE(plots.WindowResized(500, 400, runSpec));
   EXPECT_EQ(frame.Width(), 500);
   EXPECT_FALSE(frame.HasDrawing());
   EXPECT_TRUE(dialog.messages.empty());
@@ -199,8 +202,8 @@ TEST_F(ResultPlotsTest, ResizeBeforeAnyRunDrawsNothing) {
 
 TEST_F(ResultPlotsTest, ResizeRedrawsTheChartAtTheNewSize) {
   plots.resultsAvailable = plots.runSucceeded = true;
-  plots.drawDiseases(baseline, scenario, spec);
-  ASSERT_TRUE(plots.WindowResized(640, 480, spec));
+  plots.drawDiseases(baseline, scenario, runSpec);
+  ASSERT_TRUE(plots.WindowResized(640, 480, runSpec));
   EXPECT_EQ(frame.picture().width(), 640);
   EXPECT_TRUE(frame.HasDrawing());
   EXPECT_EQ(frame.gridRect.right, 640 - frame.leftStrip.right);
@@ -217,30 +220,30 @@ class PopulationTreeTest : public ResultPlotsTest {
       pdf.population = 1000;
       const auto path = (dir.path() / ("d" + std::to_string(index) + std::to_string(sex) + ".pf")).string();
       ASSERT_TRUE(pdf.SaveToFile(path));
-      (sex == 0 ? spec.maleDensities : spec.femaleDensities)[static_cast<size_t>(index)] = path;
+      (sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities)[static_cast<size_t>(index)] = path;
     }
   }
   test::TempDir dir;
 };
 
 TEST_F(PopulationTreeTest, NeedsTheDensityFilesOfBothSexes) {
-  spec.setupOk = true;
-  EXPECT_FALSE(plots.drawPopulationTree(0, spec));
+  runSpec.setupOk = true;
+  EXPECT_FALSE(plots.drawPopulationTree(0, runSpec));
   SaveDensities(3, 18, 39, 6, 1);
-  spec.femaleDensities[3] = (dir.path() / "missing.pf").string();
-  EXPECT_FALSE(plots.drawPopulationTree(3, spec));
+  runSpec.femaleDensities[3] = (dir.path() / "missing.pf").string();
+  EXPECT_FALSE(plots.drawPopulationTree(3, runSpec));
   ASSERT_EQ(dialog.messages.size(), 2u);
   EXPECT_EQ(dialog.messages[1].text, "Cannot find distribution files");
   EXPECT_FALSE(frame.HasDrawing());
 }
 
 TEST_F(PopulationTreeTest, AllAgesWarnsWhenTheBandsDoNotSumToOneAndStillDraws) {
-  spec.setupOk = true;
+  runSpec.setupOk = true;
   SaveDensities(0, 0, 100, 101, 1);
-  ASSERT_TRUE(plots.drawPopulationTree(0, spec));
+  ASSERT_TRUE(plots.drawPopulationTree(0, runSpec));
   EXPECT_TRUE(dialog.messages.empty()) << "age 100 holds 1/101 of the people";
   SaveDensities(0, 0, 100, 101, 20);  // a fifth of the people are 100
-  ASSERT_TRUE(plots.drawPopulationTree(0, spec));
+  ASSERT_TRUE(plots.drawPopulationTree(0, runSpec));
   ASSERT_EQ(dialog.messages.size(), 1u);
   EXPECT_EQ(dialog.messages[0].text.rfind("error in pdf: sum=0.8", 0), 0u) << dialog.messages[0].text;
   EXPECT_TRUE(frame.HasDrawing());

@@ -38,7 +38,8 @@ struct TRunOutcome {
 
 // One cohort run of the fixture program folder with a short horizon.
 // `raw` values are written into the setup as a setup file would hold them, past the pick lists.
-TRunOutcome RunFixture(TStepEngine engine, int threads, const std::map<std::string, std::string>& choices = {},
+TRunOutcome RunFixture(TStepEngine engine, int threads,
+                       const std::map<std::string, std::string>& choices = {},
                        const std::map<std::string, std::string>& raw = {}) {
   test::ProgramCopy program;
   TRecordingDialog dialog;
@@ -66,15 +67,34 @@ TEST(CohortRun, FixtureRunWritesEveryResultFileAsExpected) {
   TRunOutcome run = RunFixture(seFast, 2);
   ASSERT_TRUE(run.ok);
   EXPECT_TRUE(run.manifest);
-  const std::vector<std::string> expected = {
-      "Base_Costs.txt", "Base_Counts.txt", "Base_Prev.txt", "Diff_Costs.txt", "Diff_Counts.txt", "Diff_Prev.txt",
-      "Medication_Baseline.txt",
-      "Medication_Difference.txt", "Medication_Input_Data.txt", "Medication_Scenario.txt",
-      "Primary_Care_Baseline.txt", "Primary_Care_Difference.txt", "Primary_Care_Input_Data.txt",
-      "Primary_Care_Scenario.txt", "Sce_Costs.txt", "Sce_Counts.txt", "Sce_Prev.txt", "Secondary_Care_Baseline.txt",
-      "Secondary_Care_Difference.txt", "Secondary_Care_Input_Data.txt", "Secondary_Care_Scenario.txt",
-      "Social_Care_Baseline.txt", "Social_Care_Difference.txt", "Social_Care_Input_Data.txt",
-      "Social_Care_Scenario.txt", "Summary.txt", "results.csv", "setupFile.nhf"};
+  const std::vector<std::string> expected = {"Base_Costs.txt",
+                                             "Base_Counts.txt",
+                                             "Base_Prev.txt",
+                                             "Diff_Costs.txt",
+                                             "Diff_Counts.txt",
+                                             "Diff_Prev.txt",
+                                             "Medication_Baseline.txt",
+                                             "Medication_Difference.txt",
+                                             "Medication_Input_Data.txt",
+                                             "Medication_Scenario.txt",
+                                             "Primary_Care_Baseline.txt",
+                                             "Primary_Care_Difference.txt",
+                                             "Primary_Care_Input_Data.txt",
+                                             "Primary_Care_Scenario.txt",
+                                             "Sce_Costs.txt",
+                                             "Sce_Counts.txt",
+                                             "Sce_Prev.txt",
+                                             "Secondary_Care_Baseline.txt",
+                                             "Secondary_Care_Difference.txt",
+                                             "Secondary_Care_Input_Data.txt",
+                                             "Secondary_Care_Scenario.txt",
+                                             "Social_Care_Baseline.txt",
+                                             "Social_Care_Difference.txt",
+                                             "Social_Care_Input_Data.txt",
+                                             "Social_Care_Scenario.txt",
+                                             "Summary.txt",
+                                             "results.csv",
+                                             "setupFile.nhf"};
   std::vector<std::string> names;
   for (const auto& [name, bytes] : run.files) names.push_back(name);
   ASSERT_EQ(names, expected);
@@ -119,9 +139,9 @@ TEST(CohortRun, ANoMoveScenarioChangesNothing) {
 }
 
 TEST(CohortRun, OverSixtyFiveQalysStayBelowTheLifeYears) {
-  TRunOutcome run = RunFixture(seFast, 2,
-                               {{"cohort", "[65+] [all exposure groups] "}, {"Health discounting rate (%) x 10", "0"}},
-                               {{"stop year", "last person dead"}});
+  TRunOutcome run = RunFixture(
+      seFast, 2, {{"cohort", "[65+] [all exposure groups] "}, {"Health discounting rate (%) x 10", "0"}},
+      {{"stop year", "last person dead"}});
   ASSERT_TRUE(run.ok);
   const TEconomicSummary& e = run.summary;
   // The cohort dies out: life-years per person are the years from the start age (the start
@@ -149,7 +169,8 @@ TEST(CohortRun, SinglePersonRunWritesItsFilesLikeAnyOther) {
   TRunOutcome cohort = RunFixture(seFast, 2);
   std::vector<double> lifeExpectancy;
   for (const char* group : {"low", "high"}) {
-    TRunOutcome one = RunFixture(seFast, 2, {{"cohort", "single person"}, {"single person risk[rf_no2]", group}});
+    TRunOutcome one =
+        RunFixture(seFast, 2, {{"cohort", "single person"}, {"single person risk[rf_no2]", group}});
     ASSERT_TRUE(one.ok) << group;
     std::vector<std::string> names, expected;
     for (const auto& [name, bytes] : one.files) names.push_back(name);
@@ -166,7 +187,7 @@ TEST(CohortRun, SinglePersonRunWritesItsFilesLikeAnyOther) {
 
 TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {
   test::TempDir dir;
-  TS64runSpec spec;
+  TS64runSpec runSpec;
   // Range k of the male density: 1000 k people; of the female: 1000 k + 7.
   for (size_t k = 1; k < 6; ++k) {
     for (int sex = 0; sex < 2; ++sex) {
@@ -174,7 +195,7 @@ TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {
       pdf.population = static_cast<int>(1000 * k) + 7 * sex;
       const fs::path file = dir.path() / ("pop" + std::to_string(sex) + std::to_string(k) + ".pf");
       ASSERT_TRUE(pdf.SaveToFile(file));
-      (sex == 0 ? spec.maleDensities : spec.femaleDensities)[k] = file.string();
+      (sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities)[k] = file.string();
     }
   }
   struct Case {
@@ -190,15 +211,15 @@ TEST(CohortRun, CohortSizeIsThePopulationOfTheCohortsOwnAgeRange) {
       {9, 2, 10007},  // [65+], high exposure
   };
   for (const auto& c : cases) {
-    spec.cohortNumber = c.cohortNumber;
-    spec.sex = c.sex;
-    auto n = TCohortRun::CohortSize(spec);
+    runSpec.cohortNumber = c.cohortNumber;
+    runSpec.sex = c.sex;
+    auto n = TCohortRun::CohortSize(runSpec);
     ASSERT_TRUE(n.has_value()) << c.cohortNumber;
     EXPECT_EQ(*n, c.expected) << c.cohortNumber;
   }
-  spec.cohortNumber = 2;
-  spec.maleDensities[3] = (dir.path() / "missing.pf").string();
-  EXPECT_FALSE(TCohortRun::CohortSize(spec).has_value());
+  runSpec.cohortNumber = 2;
+  runSpec.maleDensities[3] = (dir.path() / "missing.pf").string();
+  EXPECT_FALSE(TCohortRun::CohortSize(runSpec).has_value());
 }
 
 }  // namespace

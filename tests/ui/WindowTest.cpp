@@ -53,9 +53,10 @@ int SetupRow(const TValueListModel& model, const QString& key) {
 }
 
 QString RunSpecValue(TMainWindow& main, const QString& label) {
-  TStringGridModel* spec = main.GridModel("RunSpecGrid");
-  for (int r = 0; r < spec->rowCount(); ++r)
-    if (spec->index(r, 0).data().toString() == label) return spec->index(r, 1).data().toString();
+  TStringGridModel* runSpecGrid = main.GridModel("RunSpecGrid");
+  for (int r = 0; r < runSpecGrid->rowCount(); ++r)
+    if (runSpecGrid->index(r, 0).data().toString() == label)
+      return runSpecGrid->index(r, 1).data().toString();
   return {};
 }
 
@@ -182,8 +183,10 @@ void TWindowTest::runFromWindowMatchesCommandLine() {
   for (qsizetype i = 0; i < guiInputs.size(); ++i) {
     const QJsonObject in = guiInputs[i].toObject();
     QCOMPARE(in.value(QStringLiteral("path")), cliInputs[i].toObject().value(QStringLiteral("path")));
-    const std::string bytes = ReadBytes(gui.path() / in.value(QStringLiteral("path")).toString().toStdString());
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256);
+    const std::string bytes =
+        ReadBytes(gui.path() / in.value(QStringLiteral("path")).toString().toStdString());
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256);
     QCOMPARE(in.value(QStringLiteral("sha256")).toString(), QString::fromLatin1(digest.toHex()));
   }
 
