@@ -261,14 +261,17 @@ void TMainWindow::BuildResultPages() {
   add(pgGraphics, chartView_, tr("Graphics"));
 
   auto* psaPage = new QWidget(pages_);
-  auto* psaLayout = new QVBoxLayout(psaPage);
+  // Side by side: the summary table needs its height on a laptop screen.
+  auto* psaLayout = new QHBoxLayout(psaPage);
   psaCurve_ = new QLabel(psaPage);
   psaCurve_->setAlignment(Qt::AlignCenter);
   psaText_ = new QPlainTextEdit(psaPage);
   psaText_->setReadOnly(true);
   psaText_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  psaLayout->addWidget(psaCurve_, 3);
+  // The summary is tab-separated: stops wide enough for "lifeExpectancyGain" and its figures.
+  psaText_->setTabStopDistance(psaText_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20);
   psaLayout->addWidget(psaText_, 2);
+  psaLayout->addWidget(psaCurve_, 3);
   add(pgPsa, psaPage, tr("Output: PSA"));
 }
 
@@ -571,7 +574,7 @@ void TMainWindow::RunPsaClick(int draws) {
             if (const std::string error = SavePicture(frame, tool_->RunFolder() / name); !error.empty())
               dialog_->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
           psaCurve_->setPixmap(QPixmap::fromImage(frame.picture())
-                                   .scaled(960, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                                   .scaled(720, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
         ShowPage(pgPsa, true);
         pages_->setCurrentIndex(pgPsa);

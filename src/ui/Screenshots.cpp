@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "engine/Tool64.h"
 #include "ui/ChartView.h"
@@ -62,7 +63,15 @@ void StartScreenshots(TIntroWindow& launcher, const QString& folder) {
     Save(*main, folder, QStringLiteral("01-help-glossary"));
     main->Costcalculationguide1Click();
     Save(*main, folder, QStringLiteral("01-help-cost-guide"));
-    QObject::connect(main, &TMainWindow::workFinished, main, [main, folder] {
+    // The first work is the cohort run, the second a small PSA.
+    auto works = std::make_shared<int>(0);
+    QObject::connect(main, &TMainWindow::workFinished, main, [main, folder, works] {
+      if (++*works == 2) {
+        main->Pages()->setCurrentIndex(TMainWindow::pgPsa);
+        Save(*main, folder, QStringLiteral("92-dark-psa"));
+        QApplication::exit(0);
+        return;
+      }
       ShootPages(*main, folder);
       // The charts of the "Graphics" page: every disease (an item toggled off and on), stacked,
       // a population tree and the cumulative cost differences.
@@ -84,7 +93,7 @@ void StartScreenshots(TIntroWindow& launcher, const QString& folder) {
       Save(*main, folder, QStringLiteral("90-dark-setup"));
       main->Pages()->setCurrentIndex(TMainWindow::pgCosts);
       Save(*main, folder, QStringLiteral("91-dark-costs"));
-      QApplication::exit(0);
+      main->RunPsaClick(50);
     });
     main->RunCohortButtonClick();
   });
