@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/FlatTable.h"
 #include "engine/RiskTraj.h"
@@ -16,14 +17,14 @@
 namespace vantrosk {
 namespace {
 
-// What one trajectory leaves for the sums.
+// What one trajectory leaves for the sums; per-year values are laid out year after year.
 struct TTrajectoryResult {
-  std::vector<std::vector<double>> disease;     // [year][disease]
-  std::vector<std::vector<double>> stage;       // [year][stage], multi-stage runs only
-  std::vector<double> dead;                     // [year]
-  std::vector<double> aliveEnd;                 // [simulated year]: before the cut at age 110
-  std::vector<std::vector<double>> diseaseEnd;  // [simulated year][disease]: the same moment
-  double lifeExpectancy = 0;                    // start age + life-years
+  std::vector<double> disease;     // [year x diseases + disease]
+  std::vector<double> stage;       // [year x stages + stage], multi-stage runs only
+  std::vector<double> dead;        // [year]
+  std::vector<double> aliveEnd;    // [simulated year]: before the cut at age 110
+  std::vector<double> diseaseEnd;  // [simulated year x diseases + disease]: the same moment
+  double lifeExpectancy = 0;       // start age + life-years
   double daly = 0;
   bool simulated = false;  // the trajectory was taken up (its table built)
   bool hasStates = true;
@@ -61,34 +62,37 @@ void SimulateYears(const TCohortRunInputs& in, const TRiskTraj& traj, int j, int
   };
   takeValues(0);
 
-  auto keep = [&](bool checkShares) {
-    std::vector<double> d = table.diseasePrevalence;
-    std::vector<double> s = in.hasMultiStage ? table.stagePrevalence : std::vector<double>{};
-    if (checkShares) {
-      // Shares above 1 only come from inconsistent disease data.
-      for (size_t c = 0; c < d.size(); ++c)
-        if (d[c] > 1) d[c] = table.diseasePrevalence[c] = 0;
-      for (size_t c = 0; c < s.size(); ++c)
-        if (s[c] > 1) s[c] = table.stagePrevalence[c] = 0;
-    }
-    out.disease.push_back(std::move(d));
-    out.stage.push_back(std::move(s));
+  // Shares above 1 only come from inconsistent disease data; they count as 0 after the first
+  // trajectory.
+  const bool checkShares = j > 0;
+  auto append = [&](std::vector<double>& to, std::vector<double>& shares) {
+    if (checkShares)
+      for (double& v : shares)
+        if (v > 1) v = 0;
+    to.insert(to.end(), shares.begin(), shares.end());
+  };
+  const size_t count = static_cast<size_t>(std::max(years, 0));
+  out.disease.reserve(count * table.diseasePrevalence.size());
+  if (in.hasMultiStage) out.stage.reserve(count * table.stagePrevalence.size());
+  out.dead.reserve(count);
+  out.aliveEnd.reserve(count);
+  out.diseaseEnd.reserve(count * table.diseaseAtStepEnd.size());
+  auto keep = [&] {
+    append(out.disease, table.diseasePrevalence);
+    if (in.hasMultiStage) append(out.stage, table.stagePrevalence);
     out.dead.push_back(table.pDead);
   };
-  const bool checkShares = j > 0;
-  out.disease.reserve(static_cast<size_t>(std::max(years, 0)));
-  out.stage.reserve(static_cast<size_t>(std::max(years, 0)));
-  out.dead.reserve(static_cast<size_t>(std::max(years, 0)));
-  keep(checkShares);
+  keep();
   for (int l = 1; l < years; ++l) {
     takeValues(l);
     advance(yearValues);
-    keep(checkShares);
+    keep();
     out.aliveEnd.push_back(table.aliveAtStepEnd);
-    out.diseaseEnd.push_back(table.diseaseAtStepEnd);
+    const size_t at = out.diseaseEnd.size();
+    out.diseaseEnd.insert(out.diseaseEnd.end(), table.diseaseAtStepEnd.begin(), table.diseaseAtStepEnd.end());
     if (checkShares)
-      for (double& d : out.diseaseEnd.back())
-        if (d > 1) d = 0;
+      for (size_t c = at; c < out.diseaseEnd.size(); ++c)
+        if (out.diseaseEnd[c] > 1) out.diseaseEnd[c] = 0;
     yearDone(l == 1 ? 2 : 1);
   }
 }
@@ -246,7 +250,7 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
     for (int y = 0; y < years; ++y) {
       auto& bd = sums.baselineDisease.data[static_cast<size_t>(y)];
       auto& sd = sums.scenarioDisease.data[static_cast<size_t>(y)];
-      const auto& q = r.disease[static_cast<size_t>(y)];
+      const double* q = r.disease.data() + static_cast<size_t>(y) * static_cast<size_t>(nDiseases);
       for (int c = 0; c < nDiseases; ++c) {
         bd[static_cast<size_t>(c)] += w * q[static_cast<size_t>(c)];
         sd[static_cast<size_t>(c)] += v * q[static_cast<size_t>(c)];
@@ -259,7 +263,7 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
       if (in.hasMultiStage) {
         auto& bs = sums.baselineStage.data[static_cast<size_t>(y)];
         auto& ss = sums.scenarioStage.data[static_cast<size_t>(y)];
-        const auto& s = r.stage[static_cast<size_t>(y)];
+        const double* s = r.stage.data() + static_cast<size_t>(y) * static_cast<size_t>(nStages);
         for (int c = 0; c < nStages; ++c) {
           bs[static_cast<size_t>(c)] += w * s[static_cast<size_t>(c)];
           ss[static_cast<size_t>(c)] += v * s[static_cast<size_t>(c)];
@@ -273,12 +277,14 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
     sums.dalyBaseline += w * r.daly;
     sums.dalyScenario += v * r.daly;
   }
+  sums.lived.reserve(static_cast<size_t>(simulated));
   for (int j = 0; j < simulated; ++j) {
     const TRiskTraj& trj = *trajectories[static_cast<size_t>(j)];
-    const auto& r = results[static_cast<size_t>(j)];
+    auto& r = results[static_cast<size_t>(j)];
     sums.lived.push_back({trj.sexGp, static_cast<float>(trj.weight),
-                          static_cast<float>(in.scenarioWeights->data[static_cast<size_t>(j)]), r.aliveEnd,
-                          r.diseaseEnd, static_cast<double>(trj.age)});
+                          static_cast<float>(in.scenarioWeights->data[static_cast<size_t>(j)]),
+                          std::move(r.aliveEnd), std::move(r.diseaseEnd), nDiseases,
+                          static_cast<double>(trj.age)});
   }
   sums.ok = sums.tablesOk && std::fabs(sums.weightSum - 1.0f) < 0.0001f;
   return sums;

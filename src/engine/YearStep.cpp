@@ -28,8 +28,8 @@ void AdvanceYear(const TStepLayout& layout, const TYearInputs& in, bool cut, con
   scratch.sweep.Apply(in.matrices, survivors, next);
 }
 
-std::size_t TYearInputsCache::THash::operator()(const TKey& k) const {
-  std::size_t h = static_cast<std::size_t>(k.age) * 1000003u + static_cast<std::size_t>(k.sex);
+std::size_t TYearInputsCache::THash::operator()(const TProfile& k) const {
+  std::size_t h = static_cast<std::size_t>(k.sex);
   auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
   mix(k.active);
   mix(static_cast<std::size_t>(k.smkState));
@@ -38,8 +38,7 @@ std::size_t TYearInputsCache::THash::operator()(const TKey& k) const {
 }
 
 const TYearInputs& TYearInputsCache::Get(const TdiseaseTable& table, int age, int sex, const TRiskRec& rec) {
-  TKey key;
-  key.age = age;
+  TProfile key;
   key.sex = sex;
   key.smkKind = rec.smkKind;
   key.smkState = rec.smkState;
@@ -51,9 +50,21 @@ const TYearInputs& TYearInputsCache::Get(const TdiseaseTable& table, int age, in
     key.exposure[f] = std::bit_cast<std::uint32_t>(rec.exposure[f]);
     if (rec.active[f]) key.active |= std::uint32_t{1} << f;
   }
-  auto [it, added] = entries_.try_emplace(key);
-  if (added) table.YearInputs(age, static_cast<TSex>(sex), rec, it->second);
-  return it->second;
+  if (!last_ || !(key == lastKey_)) {
+    last_ = &profiles_[key];
+    lastKey_ = key;
+  }
+  TByAge& byAge = *last_;
+  const auto at = static_cast<size_t>(std::max(age, 0));
+  if (at >= byAge.inputs.size()) {
+    byAge.inputs.resize(at + 1);
+    byAge.known.resize(at + 1, false);
+  }
+  if (!byAge.known[at]) {
+    table.YearInputs(age, static_cast<TSex>(sex), rec, byAge.inputs[at]);
+    byAge.known[at] = true;
+  }
+  return byAge.inputs[at];
 }
 
 }  // namespace vantrosk

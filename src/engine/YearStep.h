@@ -48,8 +48,8 @@ class TYearInputsCache {
   const TYearInputs& Get(const TdiseaseTable& table, int age, int sex, const TRiskRec& rec);
 
  private:
-  struct TKey {
-    int age = 0;
+  // Everything the queries read but the age: a trajectory keeps one profile from year to year.
+  struct TProfile {
     int sex = 0;
     int smkKind = 0;
     int smkState = 0;
@@ -58,12 +58,18 @@ class TYearInputsCache {
     std::array<std::uint32_t, 2> exSmokerRR{};
     std::uint32_t active = 0;                                // one bit per risk factor
     std::array<std::uint32_t, kRiskFactorCount> exposure{};  // the floats' bits
-    bool operator==(const TKey&) const = default;
+    bool operator==(const TProfile&) const = default;
   };
   struct THash {
-    std::size_t operator()(const TKey& k) const;
+    std::size_t operator()(const TProfile& k) const;
   };
-  std::unordered_map<TKey, TYearInputs, THash> entries_;
+  struct TByAge {
+    std::vector<TYearInputs> inputs;  // [age]
+    std::vector<bool> known;
+  };
+  std::unordered_map<TProfile, TByAge, THash> profiles_;
+  TProfile lastKey_;
+  TByAge* last_ = nullptr;  // the profile of the previous query
 };
 
 }  // namespace vantrosk

@@ -221,6 +221,21 @@ void TRisk::CalibrateNO2(const TReferenceExposure& reference) {
   std::vector<float> male(static_cast<size_t>(groupCount), 1.0f),
       female(static_cast<size_t>(groupCount), 1.0f);
   TRiskRec rec;
+  // A pollutant's relative risk depends on age only through the table's age group, so each mean
+  // is taken once per (table age group, sex, exposure band) and reused for every age of the group.
+  const size_t bands = static_cast<size_t>(std::max(groups, 0));
+  std::vector<float> means(static_cast<size_t>(table->nA + 1) * 2 * bands);
+  std::vector<bool> known(means.size(), false);
+  auto meanRelRisk = [&](int a, int sexIndex, int m) {
+    const size_t at = (static_cast<size_t>(table->AgeGroupOf(a) + 1) * 2 + static_cast<size_t>(sexIndex)) * bands +
+                      static_cast<size_t>(m);
+    if (!known[at]) {
+      means[at] = table->getMeanRelRisk(a, SexFromIndex(sexIndex), static_cast<float>(reference.bounds[m]),
+                                        static_cast<float>(reference.bounds[m + 1]), rec);
+      known[at] = true;
+    }
+    return means[at];
+  };
   for (int k = 0; k < groupCount; ++k) {
     int from = 0, high = 0;
     ageGpStr(k, from, high);
@@ -229,15 +244,12 @@ void TRisk::CalibrateNO2(const TReferenceExposure& reference) {
     const int low = std::clamp(from, 0, kMaxAge);
     const int last = std::clamp(high, low + 1, kMaxAge + 1);
     for (int sexIndex = 0; sexIndex < 2; ++sexIndex) {
-      const TSex sex = SexFromIndex(sexIndex);
       double sum = 0;
       for (int a = low; a < last; ++a) {
         const int ageGroup = std::min(std::max(a, 0) / 5, TReferenceExposure::kAgeGroups - 1);
         const std::vector<double>& shares = reference.shares[sexIndex][ageGroup];
         for (int m = 0; m < groups && m < static_cast<int>(shares.size()); ++m)
-          sum += table->getMeanRelRisk(a, sex, static_cast<float>(reference.bounds[m]),
-                                       static_cast<float>(reference.bounds[m + 1]), rec) *
-                 shares[m];
+          sum += meanRelRisk(a, sexIndex, m) * shares[m];
       }
       (sexIndex == 0 ? male : female)[k] = static_cast<float>(sum / (last - low));
     }

@@ -16,8 +16,9 @@ struct TLivedYears {
   float scenarioWeight = 0;  // scenario weight
   // [year j]: the share alive at the end of simulated year j, before the cut at age 110.
   std::vector<double> alive;
-  // [year j][disease in list order]: the share alive with each disease at the same moment.
-  std::vector<std::vector<double>> disease;
+  // [year j x diseases + disease in list order]: the share alive with each disease at the same moment.
+  std::vector<double> disease;
+  int diseases = 0;  // values per year in `disease`
   double startAge = 0;  // life expectancy is this plus the alive shares summed
 };
 

@@ -127,8 +127,8 @@ TEST(Qalys, HandWorkedOnTheYearsLifeExpectancyCounts) {
   const TQolByDisease weights{{0.8, 1, 0.6}, {0.7, 1, 0.5}};
   std::vector<TLivedYears> lived = {
       // A man whose last year ends at 110: the year is lived (0.5 alive) before everyone dies.
-      {0, 0.75, 0.25, {0.9, 0.5, 0.0}, {{0.1, 0, 0.05}, {0.1, 0, 0.1}, {0, 0, 0}}},
-      {1, 0.25, 0.75, {0.95, 0.9}, {{0.2, 0, 0.1}, {0.3, 0, 0.2}}},
+      {0, 0.75, 0.25, {0.9, 0.5, 0.0}, {0.1, 0, 0.05, /**/ 0.1, 0, 0.1, /**/ 0, 0, 0}, 3},
+      {1, 0.25, 0.75, {0.95, 0.9}, {0.2, 0, 0.1, /**/ 0.3, 0, 0.2}, 3},
   };
   const double man = (0.9 - 0.02 - 0.02) + (0.5 - 0.02 - 0.04) / 1.05;
   const double woman = (0.95 - 0.06 - 0.05) + (0.9 - 0.09 - 0.1) / 1.05;
@@ -143,7 +143,7 @@ TEST(Qalys, HandWorkedOnTheYearsLifeExpectancyCounts) {
   EXPECT_NEAR(t.baselineQaly, t.baselineLifeYears, 1e-12);
   // Losses beyond the alive share count as no quality, never as negative years.
   const TQolByDisease none{{0, 1, 0}, {0, 1, 0}};
-  EXPECT_EQ(CohortQalys({{0, 1, 1, {0.5}, {{0.4, 0, 0.3}}}}, none, 0).baselineQaly, 0.0);
+  EXPECT_EQ(CohortQalys({{0, 1, 1, {0.5}, {0.4, 0, 0.3}, 3}}, none, 0).baselineQaly, 0.0);
   // Start year = stop year: no year simulated, nothing lived.
   t = CohortQalys({{0, 1, 1, {}, {}}}, weights, 50);
   EXPECT_EQ(t.baselineQaly, 0.0);
@@ -224,10 +224,13 @@ TEST(HealthEconomics, ThresholdVerdictAroundTheBreakEvenCost) {
 
 // QALYs of a man alive every year with a disease of share p at weight w, for `years` years.
 TQalyTotals Qalys(double pBase, double pScenario, int years, double w = 0.75) {
-  TLivedYears b{0, 1, 0, std::vector<double>(static_cast<size_t>(years), 1.0),
-                std::vector<std::vector<double>>(static_cast<size_t>(years), {0, pBase})};
-  TLivedYears s{0, 0, 1, b.alive,
-                std::vector<std::vector<double>>(static_cast<size_t>(years), {0, pScenario})};
+  auto shares = [&](double p) {
+    std::vector<double> out;
+    for (int j = 0; j < years; ++j) out.insert(out.end(), {0, p});
+    return out;
+  };
+  TLivedYears b{0, 1, 0, std::vector<double>(static_cast<size_t>(years), 1.0), shares(pBase), 2};
+  TLivedYears s{0, 0, 1, b.alive, shares(pScenario), 2};
   return CohortQalys({b, s}, {{1, w}, {1, w}}, 0);
 }
 
