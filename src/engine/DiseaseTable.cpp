@@ -381,6 +381,7 @@ void TdiseaseTable::YearInputs(int age, TSex sex, TRiskRec rec, TYearInputs& out
       for (int st = 1; st <= diseaseList[static_cast<size_t>(d)]->StateCount(); ++st)
         out.caseFatality[static_cast<size_t>(stageOffset[static_cast<size_t>(d)] + st - 1)] =
             CaseFatality(d, st, age, sex);
+  StateDeaths(*layout_, out);
 }
 
 void TdiseaseTable::FinishStep(const std::vector<double>& next, TSmkStatus lastStatus) {

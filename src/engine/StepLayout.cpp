@@ -33,6 +33,21 @@ std::vector<int> MovingDiseases(const TdiseaseTable& table) {
   return out;
 }
 
+// The per-state lists begin/target inverted: for each of `targets` targets the states that list
+// it, in state order (a state listing a target twice appears twice).
+std::vector<int> ByTarget(const std::vector<int>& begin, const std::vector<int>& target, int targets,
+                          std::vector<int>& states) {
+  std::vector<int> count(static_cast<size_t>(targets) + 1, 0);
+  for (int t : target) ++count[static_cast<size_t>(t) + 1];
+  for (size_t t = 1; t < count.size(); ++t) count[t] += count[t - 1];
+  std::vector<int> at(count.begin(), count.end() - 1);
+  states.assign(target.size(), 0);
+  for (size_t k = 0; k + 1 < begin.size(); ++k)
+    for (int e = begin[k]; e < begin[k + 1]; ++e)
+      states[static_cast<size_t>(at[static_cast<size_t>(target[static_cast<size_t>(e)])]++)] = static_cast<int>(k);
+  return count;
+}
+
 }  // namespace
 
 TStepLayout::TStepLayout(const TdiseaseTable& table)
@@ -70,21 +85,24 @@ TStepLayout::TStepLayout(const TdiseaseTable& table)
     }
   terminalBegin.push_back(static_cast<int>(terminalSlot.size()));
   disability = table.DisabilityOfStates();
+  diseaseStatesBegin = ByTarget(heldBegin, heldDisease, nDiseases, diseaseStates);
+  slotStatesBegin = ByTarget(stagedBegin, stagedSlot, nStages, slotStates);
 }
 
 void Shares(const TStepLayout& layout, const double* p, std::vector<double>& disease,
             std::vector<double>& stage, double& pDead) {
-  std::fill(disease.begin(), disease.end(), 0.0);
-  std::fill(stage.begin(), stage.end(), 0.0);
+  // Each share adds its states' probabilities in state order.
+  auto gather = [p](const std::vector<int>& begin, const std::vector<int>& states, std::vector<double>& to) {
+    for (size_t t = 0; t + 1 < begin.size(); ++t) {
+      double s = 0;
+      for (int e = begin[t]; e < begin[t + 1]; ++e) s += p[states[static_cast<size_t>(e)]];
+      to[t] = s;
+    }
+  };
+  gather(layout.diseaseStatesBegin, layout.diseaseStates, disease);
+  gather(layout.slotStatesBegin, layout.slotStates, stage);
   double sum = 0;
-  for (size_t k = 0; k < layout.states; ++k) {
-    const double v = p[k];
-    for (int e = layout.heldBegin[k]; e < layout.heldBegin[k + 1]; ++e)
-      disease[static_cast<size_t>(layout.heldDisease[static_cast<size_t>(e)])] += v;
-    for (int e = layout.stagedBegin[k]; e < layout.stagedBegin[k + 1]; ++e)
-      stage[static_cast<size_t>(layout.stagedSlot[static_cast<size_t>(e)])] += v;
-    sum += v;
-  }
+  for (size_t k = 0; k < layout.states; ++k) sum += p[k];
   auto oneStageShares = [&] {
     for (size_t i = 0; i < layout.oneStageDisease.size(); ++i)
       stage[static_cast<size_t>(layout.oneStageSlot[i])] =

@@ -30,6 +30,11 @@ struct TStepLayout {
   // share is its disease share, summed in the same order).
   std::vector<int> stagedBegin, stagedSlot;
   std::vector<int> oneStageDisease, oneStageSlot;  // every one-stage disease held by some state
+  // The same lists by disease and by multi-stage slot: entries diseaseStatesBegin[d] ..
+  // diseaseStatesBegin[d+1]-1 are the states holding disease d, in state order (the shares are
+  // summed in that order).
+  std::vector<int> diseaseStatesBegin, diseaseStates;
+  std::vector<int> slotStatesBegin, slotStates;
   // Per alive state k, entries terminalBegin[k] .. terminalBegin[k+1]-1: the stage slots whose
   // case fatality the state adds to its death probability, in the state's order.
   std::vector<int> terminalBegin, terminalSlot;

@@ -10,19 +10,33 @@ namespace vantrosk {
 
 TStepScratch::TStepScratch(const TStepLayout& layout) : sweep(layout.sweep), survivors(layout.dead) {}
 
+void StateDeaths(const TStepLayout& layout, TYearInputs& in) {
+  in.death.resize(layout.dead);
+  for (size_t k = 0; k < layout.dead; ++k) {
+    double pD = in.background;
+    for (int e = layout.terminalBegin[k]; e < layout.terminalBegin[k + 1]; ++e)
+      pD += in.caseFatality[static_cast<size_t>(layout.terminalSlot[static_cast<size_t>(e)])];
+    in.death[k] = std::min(pD, 1.0);
+  }
+}
+
 void AdvanceYear(const TStepLayout& layout, const TYearInputs& in, bool cut, const double* p, double* next,
                  TStepScratch& scratch) {
   const size_t dead = layout.dead;
   double* survivors = scratch.survivors.data();
   // Survivors move; the dead collect in the same order as the pairwise step adds them.
   double deaths = 0;
-  for (size_t k = 0; k < dead; ++k) {
-    double pD = in.background;
-    for (int e = layout.terminalBegin[k]; e < layout.terminalBegin[k + 1]; ++e)
-      pD += in.caseFatality[static_cast<size_t>(layout.terminalSlot[static_cast<size_t>(e)])];
-    pD = cut ? 1.0 : std::min(pD, 1.0);
-    deaths += pD * p[k];
-    survivors[k] = p[k] * (1 - pD);
+  const double* death = in.death.data();
+  if (cut) {
+    for (size_t k = 0; k < dead; ++k) {
+      deaths += p[k];
+      survivors[k] = 0;
+    }
+  } else {
+    for (size_t k = 0; k < dead; ++k) {
+      deaths += death[k] * p[k];
+      survivors[k] = p[k] * (1 - death[k]);
+    }
   }
   next[dead] = deaths + p[dead];
   scratch.sweep.Apply(in.matrices, survivors, next);

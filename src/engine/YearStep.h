@@ -25,6 +25,9 @@ struct TYearInputs {
   std::vector<TStageMatrix> matrices;  // one per moving disease: row = stage now, column = next year
   std::vector<double> caseFatality;    // per flat stage slot; 0 for diseases without the terminal flag
   double background = 0;               // background death probability per year
+  // Per alive state of the layout: background plus the case fatalities of its terminal stages,
+  // at most 1.
+  std::vector<double> death;
 };
 
 // Buffers of the step, reused from year to year and table to table; one per thread.
@@ -33,6 +36,9 @@ struct TStepScratch {
   TStageSweep sweep;
   std::vector<double> survivors;
 };
+
+// Fills in.death from its background and case fatalities.
+void StateDeaths(const TStepLayout& layout, TYearInputs& in);
 
 // next = the distribution a year after `p`. `cut`: the year ends at age 110 (every alive state
 // dies). `p` and `next` hold one value per state and must not overlap.
