@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Drawing.h"
 #include "cli/ExitCodes.h"
 #include "jobs/RunComparison.h"
 #include "platform/FileUtil.h"
 #include "platform/TextCompare.h"
 #include "results/PsaResults.h"
 
-#ifdef VANTROSK_HAVE_CHARTS
-#include "charts/BarChart.h"
-#include "charts/ChartFile.h"
-#include "charts/Display.h"
-#include "charts/OffscreenChart.h"
-#endif
 
 namespace vantrosk::cli {
 namespace {
@@ -85,16 +80,9 @@ int Compare(const TCompareOptions& o) {
     return 0;
   }
 #ifdef VANTROSK_HAVE_CHARTS
-  if (PictureFormatOf(out) != TPictureFormat::pfUnknown) {
-    TOffscreenApplication app;
-    TDisplay frame(1200, 800);
-    DrawGroupedBars(frame,
-                    {c.chartTitle, c.chartTitleX, c.chartTitleY, c.chartGroups, c.runs, c.chartValues, {}});
-    if (const std::string error = SavePicture(frame, out); !error.empty()) throw ERunError(error);
-    std::fprintf(stderr, "Wrote %s (1200x800)\n", o.out.c_str());
-    return 0;
-  }
-  throw EUsageError("--out " + o.out + ": the file name must end in .csv, .png, .svg, .jpg or .jpeg");
+  Drawing().comparisonBars(c, out);
+  std::fprintf(stderr, "Wrote %s (1200x800)\n", o.out.c_str());
+  return 0;
 #else
   throw EUsageError("--out " + o.out + ": the file name must end in .csv (this build draws no charts)");
 #endif

@@ -21,10 +21,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#ifdef VANTROSK_HAVE_CHARTS
-#include "charts/CeacPictures.h"
-#include "charts/OffscreenChart.h"
-#endif
+#include "cli/Drawing.h"
 #include "cli/SignalCancel.h"
 #include "engine/CohortRun.h"
 #include "engine/Psa.h"
@@ -197,10 +194,11 @@ std::string DrawPsaPictures(const fs::path& folder, const TPsaResults& results,
                             const std::vector<TCeacPoint>& ceac, TDialog& dialog,
                             std::vector<std::string>& files) {
 #ifdef VANTROSK_HAVE_CHARTS
-  TOffscreenApplication charts;
-  if (std::string error = WritePsaPictures(folder, results, ceac, dialog); !error.empty()) return error;
-  const std::vector<std::string> pictures = PsaPictureFiles();
-  files.insert(files.end(), pictures.begin(), pictures.end());
+  try {
+    return Drawing().psaPictures(folder, results, ceac, dialog, files);
+  } catch (const ERunError& e) {
+    return e.what();
+  }
 #else
   (void)folder, (void)results, (void)ceac, (void)dialog, (void)files;
 #endif

@@ -19,10 +19,14 @@ sigset_t CancelSignals() {
   return set;
 }
 
+// Sent by the destructor to the watcher alone, so it ends at once instead of at its next wake-up.
+int WakeSignal() { return SIGRTMIN + 1; }
+
 }  // namespace
 
 TSignalCancel::TSignalCancel(TTask& task) : task_(task) {
-  const sigset_t set = CancelSignals();
+  sigset_t set = CancelSignals();
+  sigaddset(&set, WakeSignal());
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watcher_ = std::thread([this, set] {
     // Wakes now and then to see whether the work is over; a signal is taken at once.
@@ -40,10 +44,19 @@ TSignalCancel::TSignalCancel(TTask& task) : task_(task) {
 
 TSignalCancel::~TSignalCancel() {
   done_.store(true);
+  pthread_kill(watcher_.native_handle(), WakeSignal());
   watcher_.join();
   // A signal that came after the work finished is still pending: it ends the program as usual
-  // once unblocked, as it would have without this.
-  const sigset_t set = CancelSignals();
+  // once unblocked, as it would have without this. A wake-up the watcher did not take (it had
+  // already ended) is dropped rather than delivered to this thread.
+  sigset_t wake;
+  sigemptyset(&wake);
+  sigaddset(&wake, WakeSignal());
+  const timespec now{0, 0};
+  while (sigtimedwait(&wake, nullptr, &now) > 0) {
+  }
+  sigset_t set = CancelSignals();
+  sigaddset(&set, WakeSignal());
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 

@@ -227,9 +227,11 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
   } else if (error = NumericValueError(Caption(row), value); !error.empty()) {
     return false;
   }
+  // Choosing the area already shown keeps the currency read for it.
+  const bool newArea = SameText(ValueListEditor1.Key(row), kKeyArea) && ValueListEditor1.Value(row) != chosen;
   ValueListEditor1.SetValue(row, chosen);
   ValueListEditor1Validate(row);
-  if (SameText(ValueListEditor1.Key(row), kKeyArea)) ReadAreaCurrency();
+  if (newArea) ReadAreaCurrency();
   return true;
 }
 

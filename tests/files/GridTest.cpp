@@ -58,6 +58,10 @@ TEST(Grid, InsertAndRemoveKeepCellsInPlace) {
   EXPECT_EQ(g[1][1], "1,3");
 }
 
+// GCC 12 at -O3 follows insertRow(-1, 1) past the position check that throws and warns of the
+// vector insert it never reaches.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 TEST(Grid, MisuseThrowsRangeErrorsNamingTheOperation) {
   Grid<int> g(2, 3);
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
@@ -98,3 +102,4 @@ TEST(Grid, MisuseThrowsRangeErrorsNamingTheOperation) {
   EXPECT_EQ(g.getColSize(), 2);  // nothing changed by the failed calls
   EXPECT_EQ(g.getRowSize(), 3);
 }
+#pragma GCC diagnostic pop
