@@ -1,5 +1,7 @@
 #include "engine/SetupEditor.h"
 
+#include <utility>
+
 #include "engine/AreaCurrency.h"
 #include "engine/ConcentrationScenario.h"
 #include "engine/HelpTexts.h"
@@ -105,11 +107,16 @@ void TSetupEditor::setEdit(TRiskFactorType /*riskFactor*/) {
   if (!areas.empty()) SetPickList(kKeyArea, std::move(areas));
   int areaRow = ValueListEditor1.FindRow(kKeyArea);
   if (areaRow >= 0) ValueListEditor1.SetValue(areaRow, LauncherAreaOrFirst());
-  ReadAreaCurrency();
+  currencyArea_.reset();  // the files may have changed since the last setup
 }
 
-void TSetupEditor::ReadAreaCurrency() {
-  currency_ = AreaCurrency(baseFolder_, riskFactor_, Value(kKeyArea));
+const std::string& TSetupEditor::Currency() const {
+  std::string area = Value(kKeyArea);
+  if (currencyArea_ != area) {
+    currency_ = AreaCurrency(baseFolder_, riskFactor_, area);
+    currencyArea_ = std::move(area);
+  }
+  return currency_;
 }
 
 int TSetupEditor::FindRow(const std::string& key) const {
@@ -118,7 +125,7 @@ int TSetupEditor::FindRow(const std::string& key) const {
 }
 
 std::string TSetupEditor::Caption(int row) const {
-  return SetupRowCaption(ValueListEditor1.Key(row), currency_);
+  return SetupRowCaption(ValueListEditor1.Key(row), Currency());
 }
 
 void TSetupEditor::setHelp(TRiskFactorType riskFactor) {
@@ -227,11 +234,8 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
   } else if (error = NumericValueError(Caption(row), value); !error.empty()) {
     return false;
   }
-  // Choosing the area already shown keeps the currency read for it.
-  const bool newArea = SameText(ValueListEditor1.Key(row), kKeyArea) && ValueListEditor1.Value(row) != chosen;
   ValueListEditor1.SetValue(row, chosen);
   ValueListEditor1Validate(row);
-  if (newArea) ReadAreaCurrency();
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,10 @@ class TSetupEditor {
   // The row's key as the user sees it: the place of the currency in a cost row's key shows the
   // area's currency (see SetupRowCaption); the stored key stays as it is.
   std::string Caption(int row) const;
-  // The currency of the chosen area's disease costs (Windows-1252); "?" until known.
-  const std::string& Currency() const { return currency_; }
-  // Reads the currency of the area the "geographical area" row holds from that area's disease
-  // files. setEdit and choosing an area do so.
-  void ReadAreaCurrency();
+  // The currency of the chosen area's disease costs (Windows-1252), "?" when its files name none:
+  // read from the disease files of the area the "geographical area" row holds when first asked
+  // for after setEdit or a change of area (a run that shows no caption reads no costs for it).
+  const std::string& Currency() const;
   // The row of a key, matched ignoring case; a cost row also by the caption the user sees
   // ("... (\xA3)"). -1 when absent.
   int FindRow(const std::string& key) const;
@@ -89,7 +89,8 @@ class TSetupEditor {
   TRiskFactorType riskFactor_;
   TDialog& dialog_;
   TStringList& inputFiles_;
-  std::string currency_ = "?";
+  mutable std::optional<std::string> currencyArea_;  // the area currency_ was read for
+  mutable std::string currency_ = "?";
 };
 
 // "single person risk[" + code name + "]" and "intervention[" + code name + "]".

@@ -82,9 +82,29 @@ void TTool64::resetGrids() {
 std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populationFile,
                                                 const std::string& area, int& total) {
   auto& densities = sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities;
+  std::optional<TExtraction>& last = extracted_[sex == 0 ? 0 : 1];
+  std::error_code timeError, sizeError;
+  const fs::file_time_type written = fs::last_write_time(populationFile, timeError);
+  const std::uintmax_t size = fs::file_size(populationFile, sizeError);
+  const bool known = !timeError && !sizeError;
+  if (known && last && last->source == populationFile && last->area == area && last->written == written &&
+      last->size == size && std::all_of(last->densities.begin(), last->densities.end(), [](const std::string& d) {
+        std::error_code ec;
+        return fs::is_regular_file(d, ec);
+      })) {
+    densities = last->densities;
+    ageRangeGroups = last->ageRangeGroups;
+    total = last->total;
+    (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
+    return last->path;
+  }
+  last.reset();
   std::string path = vantrosk::ExtractLocalPopulationFile(sex, populationFile, area, total, DensityBase(),
                                                           densities, ageRangeGroups, dialog_);
-  if (!path.empty()) (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
+  if (!path.empty()) {
+    (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
+    if (known) last = TExtraction{populationFile, area, written, size, path, total, densities, ageRangeGroups};
+  }
   return path;
 }
 

@@ -4,9 +4,11 @@
 // window and the command-line program drive it; it talks to the user through a TDialog.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,19 @@ class TTool64 {
   TDialog& dialog_;
   std::filesystem::path runFolder_;
   std::unique_ptr<TScratchFolder> densityBase_;
+  // The last extraction of each sex: a run of the area shown at start, or a second run of the
+  // same area, takes its densities as they are while the population table is unchanged.
+  struct TExtraction {
+    std::filesystem::path source;
+    std::string area;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    std::string path;
+    int total = 0;
+    std::array<std::string, 6> densities;
+    std::array<int, 6> ageRangeGroups{};
+  };
+  std::array<std::optional<TExtraction>, 2> extracted_;
 };
 
 }  // namespace vantrosk
