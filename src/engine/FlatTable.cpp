@@ -13,7 +13,7 @@ constexpr int kDeadAge = 110;  // everyone alive is dead at this age
 }
 
 TFlatTable::TFlatTable(const TdiseaseTable& prototype, std::shared_ptr<const TStepLayout> layout,
-                       const TASBrec& person)
+                       const TASBrec& person, double lifeExpStart)
     : nStates(prototype.nStates),
       diseasePrevalence(static_cast<size_t>(prototype.nDiseases), 0.0),
       stagePrevalence(static_cast<size_t>(prototype.nStages), 0.0),
@@ -21,13 +21,13 @@ TFlatTable::TFlatTable(const TdiseaseTable& prototype, std::shared_ptr<const TSt
       yearNow(person.yearIndex),
       prototype_(prototype),
       layout_(std::move(layout)),
-      person_(person) {
+      person_(person),
+      lifeExpStart_(lifeExpStart) {
   prototype.StartProbabilities(person, p_);
   next_.assign(p_.size(), 0.0);
   Shares(*layout_, p_.data(), diseasePrevalence, stagePrevalence, pDead);
   diseaseAtStepEnd = diseasePrevalence;  // sized for the shares before the cut at 110
   stageAtCut_ = stagePrevalence;
-  lifeExpStart_ = prototype.LifeExpBar(person.age, static_cast<TSex>(person.sex));
 }
 
 void TFlatTable::StateUpdate(float bmi, TSmkStatus smkStatus, float bpSys, float, float saltReduction,
@@ -55,10 +55,12 @@ void TFlatTable::StateUpdate(float bmi, TSmkStatus smkStatus, float bpSys, float
         cache.Get(prototype_, ageNow, static_cast<int>(SexFromIndex(person_.sexIndex)), rec);
     AdvanceYear(layout, in, ageNow >= kDeadAge, p_.data(), next_.data(), scratch);
   }
-  std::copy(next_.begin(), next_.end(), p_.begin());
-  aliveAtStepEnd = 1 - next_.back();
+  // The year's distribution becomes the table's; next_ keeps it as it was before a cut at 110.
+  p_.swap(next_);
+  aliveAtStepEnd = 1 - p_.back();
   const bool cut = ageNow + 1 >= kDeadAge;
   if (cut) {
+    std::copy(p_.begin(), p_.end(), next_.begin());
     double deadBeforeCut = 0;
     Shares(layout, next_.data(), diseaseAtStepEnd, stageAtCut_, deadBeforeCut);
     std::fill(p_.begin(), p_.end() - 1, 0.0);
@@ -68,7 +70,7 @@ void TFlatTable::StateUpdate(float bmi, TSmkStatus smkStatus, float bpSys, float
   if (!cut) diseaseAtStepEnd = diseasePrevalence;
   ++ageNow;
   ++yearNow;
-  AddYearTotals(*this, layout.disability, next_.data(), next_.size(), person_.age, lifeExpStart_);
+  AddYearTotals(*this, layout.disability, (cut ? next_ : p_).data(), p_.size(), person_.age, lifeExpStart_);
   extinct_ = std::all_of(p_.begin(), p_.end() - 1, [](double v) { return v == 0.0; });
 }
 

@@ -21,8 +21,10 @@ class TFlatTable {
  public:
   // The table of `person` on the states of `prototype` (a table with states built for the same
   // disease list, kind and maximum), whose disease queries it uses; `layout` is prototype's.
-  TFlatTable(const TdiseaseTable& prototype, std::shared_ptr<const TStepLayout> layout,
-             const TASBrec& person);
+  // `lifeExpStart`: prototype.LifeExpBar at the person's age and sex (shared by the trajectories
+  // of one age and sex).
+  TFlatTable(const TdiseaseTable& prototype, std::shared_ptr<const TStepLayout> layout, const TASBrec& person,
+             double lifeExpStart);
 
   // One year, with the arguments of TdiseaseTable::StateUpdate; scratch and cache of the thread.
   void StateUpdate(float bmi, TSmkStatus smkStatus, float bpSys, float salt, float saltReduction, float oh,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "engine/FlatTable.h"
@@ -36,6 +37,7 @@ struct TTrajectoryResult {
 // already computed and the step's buffers.
 struct TFastRun {
   std::unique_ptr<TdiseaseTable> prototype;
+  std::map<std::pair<int, int>, double> lifeExpectancy;  // the prototype's LifeExpBar by (age, sex)
   struct TThread {
     TYearInputsCache cache;
     std::unique_ptr<TStepScratch> scratch;
@@ -135,7 +137,7 @@ void SimulateTrajectory(const TCohortRunInputs& in, const TASBrec& base, int j, 
   if (j == 0 && in.firstTable) in.firstTable(prototype);
   TFastRun::TThread& own = fast.threads[static_cast<size_t>(thread)];
   if (!own.scratch) own.scratch = std::make_unique<TStepScratch>(*prototype.Layout());
-  TFlatTable table(prototype, prototype.Layout(), record);
+  TFlatTable table(prototype, prototype.Layout(), record, fast.lifeExpectancy.at({record.age, record.sex}));
   SimulateYears(
       in, traj, j, years, table, out,
       [&](const auto& y) {
@@ -199,6 +201,13 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
     trajectories.front()->WriteToASB(first);
     fast.prototype = std::make_unique<TdiseaseTable>(first, in.diseases, ri_survival, 4,
                                                      results.front().messages, in.engine);
+    // The reference life expectancy of each start age and sex, before the threads share it.
+    for (const auto& trajectory : trajectories) {
+      TASBrec record = base;
+      trajectory->WriteToASB(record);
+      const auto [at, added] = fast.lifeExpectancy.try_emplace({record.age, record.sex}, 0.0);
+      if (added) at->second = fast.prototype->LifeExpBar(record.age, static_cast<TSex>(record.sex));
+    }
   }
   // On one thread the bar moves after every simulated year; on several, after every trajectory
   // (a lock per year would cost more than the years themselves).

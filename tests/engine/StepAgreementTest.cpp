@@ -182,7 +182,8 @@ TEST(StepAgreement, FlatTableEqualsTheFastStep) {
     for (int sexIndex : {0, 1, 0}) {
       const TASBrec person = PersonFor(kind, sexIndex);
       TdiseaseTable table(person, diseases.list, ri_survival, kind.maxDiseases, dialog, seFast);
-      TFlatTable flat(prototype, prototype.Layout(), person);
+      TFlatTable flat(prototype, prototype.Layout(), person,
+                      prototype.LifeExpBar(person.age, static_cast<TSex>(person.sex)));
       const int years = kind.years + (kind.startAge > 100 ? 5 : 0);
       for (int y = 0; y <= years; ++y) {
         const std::string where =
