@@ -67,14 +67,13 @@ struct TPsaContext {
 TPsaDraw Figures(const TPsaContext& c, const TCohortSums& sums, const TCostMap& combined,
                  const std::vector<TQolWeights>& qol, TStringGrid baseline, TStringGrid scenario) {
   const int startYear = c.tool->runSpec.startYear;
-  TStringGrid scratch;
-  WriteCohortPrevalence(baseline, sums.baselineDisease.data, false, c.resultDiseases, startYear);
-  WriteCohortPrevalence(scenario, sums.scenarioDisease.data, false, c.resultDiseases, startYear);
+  // Only the draw's figures are kept: the grids hold the values they are computed from.
+  WriteCohortPrevalence(baseline, sums.baselineDisease.data, false, c.resultDiseases, startYear, false);
+  WriteCohortPrevalence(scenario, sums.scenarioDisease.data, false, c.resultDiseases, startYear, false);
   TEconomicInputs economics = c.economics;
   economics.threshold = c.threshold;
   const TQalyTotals qalys = CohortQalys(sums.lived, QolByDisease(qol), economics.healthRateTenths);
-  const TEconomicSummary e =
-      WriteSummaryGrid(scratch, qalys, baseline, scenario, combined, c.rowDiseases, economics);
+  const TEconomicSummary e = EconomicSummary(qalys, baseline, scenario, combined, c.rowDiseases, economics);
   // A draw far in a distribution's tail can overflow where the central run does not.
   if (const std::string why = NonFiniteFigure(e); !why.empty())
     throw std::runtime_error("A draw's results cannot be computed: " + why +

@@ -164,10 +164,9 @@ std::string NonFiniteFigure(const TEconomicSummary& s) {
   return {};
 }
 
-TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TQalyTotals& qalys,
-                                  const TStringGrid& baselineProbability,
-                                  const TStringGrid& scenarioProbability, const TCostMap& combined,
-                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
+TEconomicSummary EconomicSummary(const TQalyTotals& qalys, const TStringGrid& baselineProbability,
+                                 const TStringGrid& scenarioProbability, const TCostMap& combined,
+                                 const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
   TEconomicSummary r;
   r.baselineCost = SumCostGrid(combined, rowDiseases, baselineProbability, in.discountRate);
   r.scenarioCost = SumCostGrid(combined, rowDiseases, scenarioProbability, in.discountRate);
@@ -199,7 +198,16 @@ TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TQalyTotals& qalys
     t.breakEvenCost = BreakEvenCost(dQ, r.costDifference, in.interventionCost, perUnit, lambda);
     r.thresholds.push_back(t);
   }
+  return r;
+}
 
+TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TQalyTotals& qalys,
+                                  const TStringGrid& baselineProbability,
+                                  const TStringGrid& scenarioProbability, const TCostMap& combined,
+                                  const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& in) {
+  const TEconomicSummary r =
+      EconomicSummary(qalys, baselineProbability, scenarioProbability, combined, rowDiseases, in);
+  const double dQ = r.qalyDifference;
   const std::string c = in.currency;
   summary.SetColCount(4);
   summary.SetRowCount(22);

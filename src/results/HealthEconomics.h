@@ -109,11 +109,15 @@ struct TEconomicSummary {
 // "the <figure> is INF" (or NaN, -INF) for the first that is not.
 std::string NonFiniteFigure(const TEconomicSummary& summary);
 
-// Computes the summary and writes it into the summary grid (4 columns, 22 rows); rows 6 to 9
-// (life expectancy and DALYs, written by the cohort run) are left as they are. Costs come from
-// the probability grids (the alive share of a year is 1 - the exact dead share of the grid:
-// baseline and scenario then agree exactly where nobody has moved yet); QALYs and life-years
-// from the trajectories' lived years.
+// The summary of a run: costs from the probability grids (the alive share of a year is 1 - the
+// exact dead share of the grid: baseline and scenario then agree exactly where nobody has moved
+// yet); QALYs and life-years from the trajectories' lived years.
+TEconomicSummary EconomicSummary(const TQalyTotals& qalys, const TStringGrid& baselineProbability,
+                                 const TStringGrid& scenarioProbability, const TCostMap& combined,
+                                 const std::vector<TDiseases>& rowDiseases, const TEconomicInputs& inputs);
+
+// Computes the summary (EconomicSummary) and writes it into the summary grid (4 columns, 22
+// rows); rows 6 to 9 (life expectancy and DALYs, written by the cohort run) are left as they are.
 TEconomicSummary WriteSummaryGrid(TStringGrid& summary, const TQalyTotals& qalys,
                                   const TStringGrid& baselineProbability,
                                   const TStringGrid& scenarioProbability, const TCostMap& combined,

@@ -58,7 +58,7 @@ void WritePrevalenceColumn(TStringGrid& grid, int column, int startRow, const st
 }
 
 void WriteCohortPrevalence(TStringGrid& grid, const std::vector<std::vector<double>>& array, bool stages,
-                           const std::vector<TResultDisease>& diseases, int startYear) {
+                           const std::vector<TResultDisease>& diseases, int startYear, bool texts) {
   const int years = static_cast<int>(array.size());
   const int columns = years > 0 ? static_cast<int>(array[0].size()) : 0;
   grid.SetColCount(years + 1);
@@ -93,9 +93,9 @@ void WriteCohortPrevalence(TStringGrid& grid, const std::vector<std::vector<doub
       ++m;
       double v = array[static_cast<size_t>(l)][static_cast<size_t>(a)];
       if (stages) {
-        grid.SetCellValue(l + 1, m, FormatF8_0(v * kPer100000), v * kPer100000);
+        grid.SetCellValue(l + 1, m, texts ? FormatF8_0(v * kPer100000) : std::string(), v * kPer100000);
       } else {
-        grid.SetCellValue(l + 1, m, FormatE3_2(v), v);
+        grid.SetCellValue(l + 1, m, texts ? FormatE3_2(v) : std::string(), v);
       }
       if (l == 0 && m - 1 < static_cast<int>(labels.size()))
         grid.SetCell(0, m, labels[static_cast<size_t>(m - 1)]);

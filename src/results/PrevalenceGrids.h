@@ -34,8 +34,10 @@ void WritePrevalenceColumn(TStringGrid& grid, int column, int startRow, const st
 // Writes a yearly array into a probability grid laid out by WritePrevalenceColumn (stages false:
 // E3.2 probabilities, display names over the file codes) or a stage grid (stages true: F8.0 per
 // 100,000, one row per stage and the "dead" row). Sets the column count and the year headers.
+// Without `texts` the cells get their exact values only (a grid that is computed with, never
+// shown).
 void WriteCohortPrevalence(TStringGrid& grid, const std::vector<std::vector<double>>& array, bool stages,
-                           const std::vector<TResultDisease>& diseases, int startYear);
+                           const std::vector<TResultDisease>& diseases, int startYear, bool texts = true);
 
 // Probabilities to counts of a cohort of `cohortSize` people; `alive` (per year) when given
 // replaces 1 - the dead share. False, writing nothing, without a cohort size.
