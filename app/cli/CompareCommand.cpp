@@ -16,7 +16,6 @@
 #include "platform/TextCompare.h"
 #include "results/PsaResults.h"
 
-
 namespace vantrosk::cli {
 namespace {
 

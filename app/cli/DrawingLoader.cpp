@@ -19,7 +19,8 @@ const TDrawing& LoadDrawing() {
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   std::string why = "cannot tell the program's folder";
   if (!ec)
-    for (const fs::path& folder : {program.parent_path(), program.parent_path() / VANTROSK_DRAWING_LIBRARY_DIR}) {
+    for (const fs::path& folder :
+         {program.parent_path(), program.parent_path() / VANTROSK_DRAWING_LIBRARY_DIR}) {
       const fs::path library = folder / kLibraryName;
       if (!fs::is_regular_file(library, ec)) {
         why = "cannot find " + std::string(kLibraryName) + " beside the program or in " +

@@ -20,7 +20,9 @@ sigset_t CancelSignals() {
 }
 
 // Sent by the destructor to the watcher alone, so it ends at once instead of at its next wake-up.
-int WakeSignal() { return SIGRTMIN + 1; }
+int WakeSignal() {
+  return SIGRTMIN + 1;
+}
 
 }  // namespace
 

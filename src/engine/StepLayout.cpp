@@ -44,7 +44,8 @@ std::vector<int> ByTarget(const std::vector<int>& begin, const std::vector<int>&
   states.assign(target.size(), 0);
   for (size_t k = 0; k + 1 < begin.size(); ++k)
     for (int e = begin[k]; e < begin[k + 1]; ++e)
-      states[static_cast<size_t>(at[static_cast<size_t>(target[static_cast<size_t>(e)])]++)] = static_cast<int>(k);
+      states[static_cast<size_t>(at[static_cast<size_t>(target[static_cast<size_t>(e)])]++)] =
+          static_cast<int>(k);
   return count;
 }
 

@@ -88,7 +88,8 @@ std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populat
   const std::uintmax_t size = fs::file_size(populationFile, sizeError);
   const bool known = !timeError && !sizeError;
   if (known && last && last->source == populationFile && last->area == area && last->written == written &&
-      last->size == size && std::all_of(last->densities.begin(), last->densities.end(), [](const std::string& d) {
+      last->size == size &&
+      std::all_of(last->densities.begin(), last->densities.end(), [](const std::string& d) {
         std::error_code ec;
         return fs::is_regular_file(d, ec);
       })) {
@@ -103,7 +104,8 @@ std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populat
                                                           densities, ageRangeGroups, dialog_);
   if (!path.empty()) {
     (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
-    if (known) last = TExtraction{populationFile, area, written, size, path, total, densities, ageRangeGroups};
+    if (known)
+      last = TExtraction{populationFile, area, written, size, path, total, densities, ageRangeGroups};
   }
   return path;
 }

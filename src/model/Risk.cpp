@@ -227,8 +227,9 @@ void TRisk::CalibrateNO2(const TReferenceExposure& reference) {
   std::vector<float> means(static_cast<size_t>(table->nA + 1) * 2 * bands);
   std::vector<bool> known(means.size(), false);
   auto meanRelRisk = [&](int a, int sexIndex, int m) {
-    const size_t at = (static_cast<size_t>(table->AgeGroupOf(a) + 1) * 2 + static_cast<size_t>(sexIndex)) * bands +
-                      static_cast<size_t>(m);
+    const size_t at =
+        (static_cast<size_t>(table->AgeGroupOf(a) + 1) * 2 + static_cast<size_t>(sexIndex)) * bands +
+        static_cast<size_t>(m);
     if (!known[at]) {
       means[at] = table->getMeanRelRisk(a, SexFromIndex(sexIndex), static_cast<float>(reference.bounds[m]),
                                         static_cast<float>(reference.bounds[m + 1]), rec);

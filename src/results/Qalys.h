@@ -18,7 +18,7 @@ struct TLivedYears {
   std::vector<double> alive;
   // [year j x diseases + disease in list order]: the share alive with each disease at the same moment.
   std::vector<double> disease;
-  int diseases = 0;  // values per year in `disease`
+  int diseases = 0;     // values per year in `disease`
   double startAge = 0;  // life expectancy is this plus the alive shares summed
 };
 

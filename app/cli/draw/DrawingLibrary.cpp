@@ -15,7 +15,8 @@ namespace vantrosk::cli {
 namespace {
 
 std::string PsaPictures(const std::filesystem::path& folder, const TPsaResults& results,
-                        const std::vector<TCeacPoint>& ceac, TDialog& dialog, std::vector<std::string>& files) {
+                        const std::vector<TCeacPoint>& ceac, TDialog& dialog,
+                        std::vector<std::string>& files) {
   TOffscreenApplication charts;
   if (std::string error = WritePsaPictures(folder, results, ceac, dialog); !error.empty()) return error;
   const std::vector<std::string> pictures = PsaPictureFiles();
@@ -25,10 +26,12 @@ std::string PsaPictures(const std::filesystem::path& folder, const TPsaResults& 
 
 void ComparisonBars(const TRunComparison& c, const std::filesystem::path& out) {
   if (PictureFormatOf(out) == TPictureFormat::pfUnknown)
-    throw EUsageError("--out " + out.string() + ": the file name must end in .csv, .png, .svg, .jpg or .jpeg");
+    throw EUsageError("--out " + out.string() +
+                      ": the file name must end in .csv, .png, .svg, .jpg or .jpeg");
   TOffscreenApplication app;
   TDisplay frame(1200, 800);
-  DrawGroupedBars(frame, {c.chartTitle, c.chartTitleX, c.chartTitleY, c.chartGroups, c.runs, c.chartValues, {}});
+  DrawGroupedBars(frame,
+                  {c.chartTitle, c.chartTitleX, c.chartTitleY, c.chartGroups, c.runs, c.chartValues, {}});
   if (const std::string error = SavePicture(frame, out); !error.empty()) throw ERunError(error);
 }
 
