@@ -1,6 +1,7 @@
 # Installation layout and the Debian package:
 #   bin/vantrosk, bin/vantrosk-cli
-#   lib/vantrosk/libvantrosk-cli-draw.so  what vantrosk-cli draws with, loaded when it draws
+#   lib/vantrosk/plugins/libvantrosk-cli-draw.so  what vantrosk-cli draws with, loaded when it
+#                                   draws (not a library of the linker's path: no ldconfig)
 #   share/vantrosk/program          the shipped program folder (read-only; users work in a copy)
 #   share/applications, share/icons, share/metainfo, share/man/man1, share/doc/vantrosk
 include(GNUInstallDirs)
@@ -10,8 +11,8 @@ set(app_id org.vantrosk.Vantrosk)
 
 install(TARGETS vantrosk-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vantrosk-cli-draw)
-  # vantrosk-cli finds it at ../lib/vantrosk from its own folder.
-  install(TARGETS vantrosk-cli-draw LIBRARY DESTINATION lib/vantrosk)
+  # vantrosk-cli finds it at ../lib/vantrosk/plugins from its own folder.
+  install(TARGETS vantrosk-cli-draw LIBRARY DESTINATION lib/vantrosk/plugins)
 endif()
 if(TARGET vantrosk)
   install(TARGETS vantrosk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

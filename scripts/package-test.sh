@@ -24,6 +24,10 @@ as_user() { runuser -u nobody -- env -i PATH=/usr/bin:/bin HOME="$home" "$@"; }
 
 as_user vantrosk-cli run --pollutant no2
 test -d "$home/.local/share/vantrosk/program/Output/England" || { echo "no working copy made" >&2; exit 1; }
+# Drawing goes through the installed drawing library.
+run=$(ls -d "$home"/.local/share/vantrosk/program/Output/England/*/ | head -1)
+as_user vantrosk-cli chart --run "$run" --kind diseases --out "$home/chart.png"
+test -s "$home/chart.png" || { echo "no chart drawn" >&2; exit 1; }
 if command -v vantrosk >/dev/null; then
   as_user QT_QPA_PLATFORM=offscreen vantrosk --check
 fi

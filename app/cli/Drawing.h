@@ -47,8 +47,8 @@ struct TDrawing {
 };
 
 // The drawing library, loaded on first use from beside the program (a build tree) or from
-// ../lib/vantrosk (an installation). Throws ERunError saying what is missing when it cannot be
-// loaded.
+// ../lib/vantrosk/plugins (an installation). Throws ERunError saying what is missing when it
+// cannot be loaded.
 const TDrawing& Drawing();
 
 }  // namespace vantrosk::cli
