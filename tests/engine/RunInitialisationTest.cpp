@@ -13,6 +13,7 @@
 #include "model/RiskKinds.h"
 #include "platform/Dialog.h"
 #include "platform/FileUtil.h"
+#include "platform/StringList.h"
 #include "riskfactors/LocalPopulation.h"
 #include "riskfactors/Pdf.h"
 #include "riskfactors/RiskFactor.h"
@@ -259,6 +260,43 @@ TEST(RunInitialisation, SexesTogetherAndASinglePerson) {
   EXPECT_NEAR(v[0], list[0]->weight * 0.6, 1e-7);
   EXPECT_NEAR(v[1], list[0]->weight * 0.4, 1e-7);
   EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 1.0, 1e-7);
+}
+
+// A second run of a tool takes the area's population as the table now holds it: after the table
+// changes, and after a change of area.
+TEST(RunInitialisation, ASecondRunReadsTheChangedPopulation) {
+  OpenedTool opened(rf_no2);
+  ASSERT_TRUE(opened.tool.InitialiseRun());
+  const int england = opened.tool.runSpec.maleTotal;
+  ASSERT_GT(england, 0);
+  ASSERT_TRUE(opened.tool.InitialiseRun());
+  EXPECT_EQ(opened.tool.runSpec.maleTotal, england);
+
+  // Every count of the first area column doubled (the file grows, whatever its time stamp says).
+  const fs::path file = PopulationFile(opened.copy.base(), 0);
+  TStringList lines;
+  lines.LoadFromFile(file);
+  for (int i = 1; i < lines.Count(); ++i) {
+    std::string& line = lines[i];
+    const size_t from = line.find('\t') + 1, to = line.find('\t', from);
+    line.replace(from, to - from, std::to_string(2 * std::stol(line.substr(from, to - from))));
+  }
+  lines.SaveToFile(file);
+  ASSERT_TRUE(opened.tool.InitialiseRun());
+  EXPECT_EQ(opened.tool.runSpec.maleTotal, 2 * england);
+
+  const std::string other = "North East";  // the fixture's second area with data
+  opened.Choose(kKeyArea, other);
+  ASSERT_TRUE(opened.tool.InitialiseRun());
+  TRecordingDialog quiet;
+  TTool64 fresh(opened.copy.base(), rf_no2, quiet);
+  fresh.LoadSetup();
+  std::string error;
+  ASSERT_TRUE(fresh.setup.ChooseValue(kKeyArea, other, error)) << error;
+  ASSERT_TRUE(fresh.InitialiseRun());
+  EXPECT_EQ(opened.tool.runSpec.maleTotal, fresh.runSpec.maleTotal);
+  for (int range = 0; range < 6; ++range)
+    EXPECT_EQ(GroupShares(opened.tool.runSpec, 0, range), GroupShares(fresh.runSpec, 0, range)) << range;
 }
 
 // Each failure of the run initialisation, with what the user is told.
