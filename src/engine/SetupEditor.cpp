@@ -160,9 +160,15 @@ std::string TSetupEditor::NumericValueError(const std::string& key, const std::s
   return {};
 }
 
+std::string TSetupEditor::RowValueError(int row, const std::string& value) const {
+  // The caption needs the area's currency: it is only read for a message.
+  if (NumericValueError(ValueListEditor1.Key(row), value).empty()) return {};
+  return NumericValueError(Caption(row), value);
+}
+
 std::string TSetupEditor::CheckNumericRows() const {
   for (int row = 0; row < ValueListEditor1.RowCount(); ++row) {
-    std::string error = NumericValueError(Caption(row), ValueListEditor1.Value(row));
+    std::string error = RowValueError(row, ValueListEditor1.Value(row));
     if (!error.empty()) return error;
   }
   return {};
@@ -170,7 +176,7 @@ std::string TSetupEditor::CheckNumericRows() const {
 
 bool TSetupEditor::ValueListEditor1Validate(int row, const std::string& previous) {
   if (row < 0 || row >= ValueListEditor1.RowCount()) return true;
-  const std::string numeric = NumericValueError(Caption(row), ValueListEditor1.Value(row));
+  const std::string numeric = RowValueError(row, ValueListEditor1.Value(row));
   if (!numeric.empty()) {
     dialog_.MessageDlg(numeric, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     ValueListEditor1.SetValue(row, previous);
@@ -231,7 +237,7 @@ bool TSetupEditor::ChooseValue(const std::string& key, const std::string& value,
     // The setup is saved as one key=value line per row; a line break would add rows.
     error = "The value of \"" + Caption(row) + "\" must be a single line";
     return false;
-  } else if (error = NumericValueError(Caption(row), value); !error.empty()) {
+  } else if (error = RowValueError(row, value); !error.empty()) {
     return false;
   }
   ValueListEditor1.SetValue(row, chosen);

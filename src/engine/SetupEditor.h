@@ -83,6 +83,8 @@ class TSetupEditor {
 
  private:
   void SetPickList(const std::string& key, std::vector<std::string> list);
+  // NumericValueError of a row's value, naming the row by its caption.
+  std::string RowValueError(int row, const std::string& value) const;
   void SetProps(const std::string& key, TEditStyle style, bool readOnly);
 
   std::filesystem::path baseFolder_;

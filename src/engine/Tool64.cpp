@@ -1,6 +1,7 @@
 #include "engine/Tool64.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/OutputFolders.h"
 #include "engine/Ts64.h"
@@ -83,16 +84,19 @@ std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populat
                                                 const std::string& area, int& total) {
   auto& densities = sex == 0 ? runSpec.maleDensities : runSpec.femaleDensities;
   std::optional<TExtraction>& last = extracted_[sex == 0 ? 0 : 1];
-  std::error_code timeError, sizeError;
-  const fs::file_time_type written = fs::last_write_time(populationFile, timeError);
-  const std::uintmax_t size = fs::file_size(populationFile, sizeError);
-  const bool known = !timeError && !sizeError;
-  if (known && last && last->source == populationFile && last->area == area && last->written == written &&
-      last->size == size &&
-      std::all_of(last->densities.begin(), last->densities.end(), [](const std::string& d) {
-        std::error_code ec;
-        return fs::is_regular_file(d, ec);
-      })) {
+  // The table as it is now decides; a time stamp can stay the same through a quick rewrite.
+  std::optional<std::string> table;
+  try {
+    table = ReadFileBytes(populationFile);
+  } catch (const std::exception&) {
+    // The extraction below reports it.
+  }
+  const auto exists = [](const std::string& d) {
+    std::error_code ec;
+    return fs::is_regular_file(d, ec);
+  };
+  if (table && last && last->source == populationFile && last->area == area && last->table == *table &&
+      std::all_of(last->densities.begin(), last->densities.end(), exists)) {
     densities = last->densities;
     ageRangeGroups = last->ageRangeGroups;
     total = last->total;
@@ -104,8 +108,7 @@ std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populat
                                                           densities, ageRangeGroups, dialog_);
   if (!path.empty()) {
     (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
-    if (known)
-      last = TExtraction{populationFile, area, written, size, path, total, densities, ageRangeGroups};
+    if (table) last = TExtraction{populationFile, area, std::move(*table), path, total, densities, ageRangeGroups};
   }
   return path;
 }

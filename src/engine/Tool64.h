@@ -4,7 +4,6 @@
 // window and the command-line program drive it; it talks to the user through a TDialog.
 
 #include <array>
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -175,8 +174,7 @@ class TTool64 {
   struct TExtraction {
     std::filesystem::path source;
     std::string area;
-    std::filesystem::file_time_type written{};
-    std::uintmax_t size = 0;
+    std::string table;  // the population table's bytes
     std::string path;
     int total = 0;
     std::array<std::string, 6> densities;

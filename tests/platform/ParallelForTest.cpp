@@ -85,7 +85,12 @@ TEST(ParallelFor, TheFirstItemsExceptionReachesTheCaller) {
     try {
       ParallelFor(200, threads, nullptr, [&](int i, int) -> bool {
         if (i == 3 || i == 4 || i == 7) throw std::runtime_error("item " + std::to_string(i));
-        if (i > 40) ++after;
+        if (i > 40) {
+          // Slow late items: on a loaded machine the thread that throws may start well after the
+          // others, which must still not finish the loop before it stops.
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ++after;
+        }
         return true;
       });
       ADD_FAILURE() << "no exception, " << threads << " threads";
