@@ -2,7 +2,7 @@
 // initialisation (data, population, trajectories, cost maps), the trajectories' yearly
 // computation (1 and 2 threads), writing the grids and files, and the whole run as the command
 // line runs it (trj 0) and as the window runs it, with the trajectory files (trj 1). Process
-// start-up is timed outside (`vantrosk-cli --version`).
+// start-up and whole command-line runs: ProcessBench.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
