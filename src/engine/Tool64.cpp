@@ -108,7 +108,8 @@ std::string TTool64::ExtractLocalPopulationFile(int sex, const fs::path& populat
                                                           densities, ageRangeGroups, dialog_);
   if (!path.empty()) {
     (sex == 0 ? runSpec.maleTotal : runSpec.femaleTotal) = total;
-    if (table) last = TExtraction{populationFile, area, std::move(*table), path, total, densities, ageRangeGroups};
+    if (table)
+      last = TExtraction{populationFile, area, std::move(*table), path, total, densities, ageRangeGroups};
   }
   return path;
 }
