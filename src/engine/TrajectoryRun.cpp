@@ -73,12 +73,6 @@ void SimulateYears(const TCohortRunInputs& in, const TRiskTraj& traj, int j, int
         if (v > 1) v = 0;
     to.insert(to.end(), shares.begin(), shares.end());
   };
-  const size_t count = static_cast<size_t>(std::max(years, 0));
-  out.disease.reserve(count * table.diseasePrevalence.size());
-  if (in.hasMultiStage) out.stage.reserve(count * table.stagePrevalence.size());
-  out.dead.reserve(count);
-  out.aliveEnd.reserve(count);
-  out.diseaseEnd.reserve(count * table.diseaseAtStepEnd.size());
   auto keep = [&] {
     append(out.disease, table.diseasePrevalence);
     if (in.hasMultiStage) append(out.stage, table.stagePrevalence);
@@ -186,6 +180,16 @@ TCohortSums RunTrajectories(const TCohortRunInputs& in, TDialog& dialog) {
   TCohortSums sums;
   const TASBrec base = CohortPersonRecord(*in.runSpec);
   std::vector<TTrajectoryResult> results(static_cast<size_t>(n));
+  // The results' room is taken here, on the calling thread: a worker thread growing a heap of
+  // its own for them costs more system calls than their years take to compute.
+  const size_t count = static_cast<size_t>(std::max(years, 0));
+  for (TTrajectoryResult& r : results) {
+    r.disease.reserve(count * static_cast<size_t>(nDiseases));
+    if (in.hasMultiStage) r.stage.reserve(count * static_cast<size_t>(nStages));
+    r.dead.reserve(count);
+    r.aliveEnd.reserve(count);
+    r.diseaseEnd.reserve(count * static_cast<size_t>(nDiseases));
+  }
 
   dialog.SetProgress(0);
   // Progress after year l of trajectory j: (j x Y + l + 1) x step, in single precision.
