@@ -36,6 +36,14 @@ fs::path OutputFolder(const fs::path& base) {
   return base / "Output";
 }
 
+fs::path ProgramFolderOfRun(const fs::path& runFolder) {
+  fs::path folder = fs::absolute(runFolder).lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();  // "RUNFOLDER/"
+  fs::path base = folder.parent_path().parent_path().parent_path();
+  std::error_code ec;
+  return fs::is_directory(base / "Data", ec) ? base : fs::path();
+}
+
 fs::path CreateRunFolder(const fs::path& base, const std::string& area, std::string& runId) {
   const fs::path areaFolder = OutputFolder(base) / area;
   std::error_code ec;

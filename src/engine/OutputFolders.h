@@ -18,6 +18,10 @@ std::string TimeStamp();
 // base/Output.
 std::filesystem::path OutputFolder(const std::filesystem::path& base);
 
+// The program folder of a run folder base/Output/<area>/<run> (given with or without a trailing
+// "/"), found from where the run folder is now; empty when it is not inside a program folder.
+std::filesystem::path ProgramFolderOfRun(const std::filesystem::path& runFolder);
+
 // A run writes into "<runId>.incomplete" and renames it to <runId> when every file is written,
 // so a run folder under its own name is always complete.
 inline constexpr const char* kIncompleteSuffix = ".incomplete";

@@ -44,8 +44,8 @@ std::optional<int> YearOf(const TStringGrid& grid, int col) {
 }
 
 // The share moved in per cent: the setup chooses whole per cents, kept as a float fraction.
-double SharePercent(const TS64runSpec& spec) {
-  return static_cast<double>(std::lround(spec.interventionShare * 100.0));
+double SharePercent(const TS64runSpec& runSpec) {
+  return static_cast<double>(std::lround(runSpec.interventionShare * 100.0));
 }
 
 // A disease file's comment block is kept as its lines run together: a sentence that ended one
@@ -110,9 +110,9 @@ json CumulativeCostDifferenceByYear(const TTool64& tool) {
 }
 
 json Methods(const TTool64& tool, const TCohortRun& run) {
-  const TS64runSpec& spec = tool.runSpec;
+  const TS64runSpec& runSpec = tool.runSpec;
   json exposure = {{"pollutant", tool.riskFactor == rf_pm25 ? "PM2.5" : "NO2"},
-                   {"definitionFile", DataPath(spec.rfFile, tool)}};
+                   {"definitionFile", DataPath(runSpec.rfFile, tool)}};
   if (const auto& rf = tool.rfList[static_cast<size_t>(tool.riskFactor)])
     exposure["distributionFile"] = DataPath(rf->dynamicFile, tool);
   json diseases = json::array();
@@ -139,18 +139,18 @@ json Methods(const TTool64& tool, const TCohortRun& run) {
   }
   exposure["year"] = calibrationYear ? json(*calibrationYear) : json(nullptr);
   const TEconomicInputs& e = run.economics;
-  json population = {{"males", spec.maleTotal},
-                     {"females", spec.femaleTotal},
-                     {"ageLo", spec.ageLo},
-                     {"ageHi", spec.ageHi},
-                     {"cohort", Utf8(spec.cohortText)},
+  json population = {{"males", runSpec.maleTotal},
+                     {"females", runSpec.femaleTotal},
+                     {"ageLo", runSpec.ageLo},
+                     {"ageHi", runSpec.ageHi},
+                     {"cohort", Utf8(runSpec.cohortText)},
                      {"cohortGender", Utf8(tool.SetupValue("cohort gender"))}};
   return {{"population", population},
           {"exposure", exposure},
           {"scenario",
            {{"text", Utf8(tool.SetupValue("intervention"))},
-            {"choice", Utf8(tool.SetupValue(spec.interventionKey))},
-            {"shareMoved", SharePercent(spec)},
+            {"choice", Utf8(tool.SetupValue(runSpec.interventionKey))},
+            {"shareMoved", SharePercent(runSpec)},
             {"reductionOfRelativeRisks", Utf8(tool.SetupValue("% reduction applied to RR"))}}},
           {"diseases", diseases},
           {"economics",
@@ -167,22 +167,22 @@ json Methods(const TTool64& tool, const TCohortRun& run) {
 }  // namespace
 
 json RunReportJson(const TTool64& tool, const TCohortRun& run, bool ok) {
-  const TS64runSpec& spec = tool.runSpec;
+  const TS64runSpec& runSpec = tool.runSpec;
   json j = {{"ok", ok}, {"runFolder", Utf8(tool.RunFolder().string())}};
-  j["setupOk"] = spec.setupOk;
-  j["area"] = Utf8(spec.area);
+  j["setupOk"] = runSpec.setupOk;
+  j["area"] = Utf8(runSpec.area);
   j["pollutant"] = tool.riskFactor == rf_pm25 ? "PM2.5" : "NO2";
   const std::string currency = tool.diseaseList.CurrencyUnit();
   j["currency"] = currency == "?" ? std::string() : Utf8(currency);
   j["programVersion"] = ProgramVersion();
-  j["startYear"] = spec.startYear;
-  j["stopYear"] = spec.stopYear;
+  j["startYear"] = runSpec.startYear;
+  j["stopYear"] = runSpec.stopYear;
   j["lifeExpectancyToLastDeath"] = tool.SetupValue(kKeyStopYear) == kLastPersonDead;
-  j["cohort"] = Utf8(spec.cohortText);
+  j["cohort"] = Utf8(runSpec.cohortText);
   j["cohortGender"] = Utf8(tool.SetupValue("cohort gender"));
   j["scenario"] = Utf8(tool.SetupValue("intervention"));
   // The share of the medium and high exposure groups that moves, in per cent.
-  j["shareMoved"] = SharePercent(spec);
+  j["shareMoved"] = SharePercent(runSpec);
   const TScenario scenario = SetupScenario(tool);
   j["scenarioType"] = ScenarioName(scenario.type);
   j["scenarioValue"] = scenario.type == stShare ? json() : json(scenario.value);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/OutputFolders.h"
 #include "jobs/CohortJob.h"
 #include "jobs/JobErrors.h"
 #include "jobs/PsaJob.h"
@@ -72,9 +73,8 @@ TVerifyOutcome VerifyRunFolder(const fs::path& runFolder, bool keepRepeated, TTa
   const TRunManifest& m = outcome.manifest;
   // The run folder is <program folder>/Output/<area>/<run name>: the program folder is found
   // from where the folder is now, so a moved or copied program folder verifies too.
-  const fs::path base = folder.parent_path().parent_path().parent_path();
-  if (!fs::is_directory(base / "Data"))
-    throw EUsageError(folder.string() + " is not inside a program folder's Output folder");
+  const fs::path base = ProgramFolderOfRun(folder);
+  if (base.empty()) throw EUsageError(folder.string() + " is not inside a program folder's Output folder");
   outcome.changedInputs = ChangedInputs(m, base);
 
   TCohortJobRequest request;
