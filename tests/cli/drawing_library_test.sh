@@ -36,4 +36,15 @@ set -e
 grep -q "This installation cannot draw: cannot find libvantrosk-cli-draw.so" "$work/chart.err" ||
   fail "chart without the library said: $(cat "$work/chart.err")"
 [ ! -e "$work/lost.png" ] || fail "chart without the library wrote a picture"
+
+# A PSA without the library keeps its files and says the pictures are missing.
+set +e
+"$work/bin/vantrosk-cli" psa --pollutant no2 --base "$work/base" --draws 3 --threads 1 >/dev/null 2>"$work/psa.err"
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "psa without the library exited with $code, expected 1"
+grep -q "Error: This installation cannot draw" "$work/psa.err" || fail "psa without the library said: $(cat "$work/psa.err")"
+draws=$(ls "$work"/base/Output/England/*/psa_draws.csv 2>/dev/null | head -1)
+[ -s "$draws" ] || fail "psa without the library wrote no psa_draws.csv"
+[ ! -e "$(dirname "$draws")/ceac.png" ] || fail "psa without the library drew a curve"
 echo "ok"
